@@ -1,0 +1,10 @@
+#pragma once
+namespace kes {
+
+// Reads the template selected in 列表框1 into 编辑框2 (name) to 编辑框5 (footer).
+void LoadTemplate();
+void OnSaveTemplateButton();  // 按钮3 "保存"
+void OnNewTemplateButton();   // 按钮6 "制作"
+void OnEditTemplateButton();  // 按钮4 "修改"
+
+}  // namespace kes
