@@ -1,8 +1,0 @@
-// Placeholder until the keyword run lands.
-#include "app/keyword_run.h"
-namespace kes {
-void OnStartButton() {}
-void RunKeywords() {}
-void ShowLogPage() {}
-void OnStopButton() {}
-}  // namespace kes

@@ -1,1 +1,0 @@
-// Placeholder until the headless toolkit lands.
