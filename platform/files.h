@@ -32,7 +32,10 @@ bool ReadWholeFile(const Text& path, ByteSet& bytes);
 // Directory search: a pattern "folder\*.*" lists every entry of the folder; a pattern without
 // wildcards names a single entry.
 struct FolderSearchState;
-using FolderSearch = std::unique_ptr<FolderSearchState>;
+struct FolderSearchDeleter {
+  void operator()(FolderSearchState* state) const;
+};
+using FolderSearch = std::unique_ptr<FolderSearchState, FolderSearchDeleter>;
 
 inline constexpr int kAttributeReadOnly = 1;
 inline constexpr int kAttributeHidden = 2;
