@@ -46,7 +46,7 @@ std::string MarketResultPage(const std::vector<MarketListing>& listings) {
 
 FakeMarketplace::FakeMarketplace() {
   auto answer = [this](const httplib::Request& req, httplib::Response& res) {
-    const std::string query = RawQuery(req.target);
+    const std::string query = Query(req.target);
     std::string body;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -80,13 +80,30 @@ std::vector<RecordedRequest> FakeMarketplace::Requests() const {
 
 std::vector<std::string> FakeMarketplace::Queries() const {
   std::vector<std::string> queries;
-  for (const RecordedRequest& r : Requests()) queries.push_back(RawQuery(r.target));
+  for (const RecordedRequest& r : Requests()) queries.push_back(Query(r.target));
   return queries;
 }
 
-std::string FakeMarketplace::RawQuery(const std::string& target) {
+std::string FakeMarketplace::Query(const std::string& target) {
   const std::string::size_type q = target.find("q=");
-  return q == std::string::npos ? std::string() : target.substr(q + 2);
+  if (q == std::string::npos) return std::string();
+  auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  std::string bytes;
+  for (std::string::size_type i = q + 2; i < target.size(); ++i) {
+    if (target[i] == '%' && i + 2 < target.size() && hex(target[i + 1]) >= 0 &&
+        hex(target[i + 2]) >= 0) {
+      bytes += static_cast<char>(hex(target[i + 1]) * 16 + hex(target[i + 2]));
+      i += 2;
+    } else {
+      bytes += target[i];
+    }
+  }
+  return bytes;
 }
 
 }  // namespace kes::test

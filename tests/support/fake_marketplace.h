@@ -30,20 +30,22 @@ class FakeMarketplace {
  public:
   FakeMarketplace();  // listening on 127.0.0.1 once constructed
 
-  // The body served for one query (GBK bytes exactly as they arrive after "q="), and the body
-  // served for every other query. Both start empty (status 200, no body).
+  // The body served for one query (its bytes after "q=", see Query), and the body served for
+  // every other query. Both start empty (status 200, no body).
   void SetPage(const std::string& rawQuery, std::string body);
   void SetDefaultPage(std::string body);
 
   std::string host() const { return server_.host(); }
   // Requests on "/search", in order of arrival.
   std::vector<RecordedRequest> Requests() const;
-  // The query bytes of each search as they arrived: the target after "/search?q=".
+  // The query bytes of each search, in order: see Query.
   std::vector<std::string> Queries() const;
   void ClearRequests() { server_.ClearRequests(); }
 
-  // The raw query of a recorded target (everything after the first "q=", or the empty text).
-  static std::string RawQuery(const std::string& target);
+  // The bytes of a recorded target after its first "q=" (the empty text when it has none), with
+  // the percent-escapes that the request line needs (bytes 0x80 and above, blanks) turned back
+  // into their bytes; everything else ("&", "=", "+") as it arrived.
+  static std::string Query(const std::string& target);
 
  private:
   LoopbackServer server_;
