@@ -52,11 +52,6 @@ std::size_t RunStart(const unsigned char* s, std::size_t known, std::size_t pos)
 
 }  // namespace
 
-bool BeginsStep(std::string_view text, std::size_t known, std::size_t pos) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  return ((pos - RunStart(s, known, pos)) & 1) == 0;
-}
-
 std::size_t StepSearcher::FindBytes(std::string_view text, std::size_t from) const {
   const std::size_t n = text.size();
   const std::size_t m = needle_.size();

@@ -17,9 +17,6 @@ namespace kes::text_detail {
 
 inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 
-// Whether `pos` begins a step, given that `known` (known <= pos) begins one.
-bool BeginsStep(std::string_view text, std::size_t known, std::size_t pos);
-
 // A search text prepared once for many searches in one or more texts.
 class StepSearcher {
  public:
