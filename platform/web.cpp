@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <csignal>
+#include <cstdint>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -136,8 +138,12 @@ class Transfer {
     if (curl_easy_getinfo(handle_.get(), CURLINFO_COOKIELIST, &list) != CURLE_OK) return;
     Slist owned(list);
     std::vector<Cookie> held;
+    const std::int64_t now = std::time(nullptr);
     for (curl_slist* item = list; item; item = item->next) {
-      if (auto cookie = FromCookieListLine(item->data)) held.push_back(*cookie);
+      auto cookie = FromCookieListLine(item->data);
+      // curl keeps a cookie that a response has just expired until its next clean-up; for
+      // the session it is gone now.
+      if (cookie && (cookie->expires == 0 || cookie->expires > now)) held.push_back(*cookie);
     }
     CookieJar::Session().ApplyTransfer(loaded_, held);
   }

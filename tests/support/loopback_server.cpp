@@ -15,7 +15,9 @@ std::string RecordedRequest::Header(const std::string& name) const {
 }
 
 LoopbackServer::LoopbackServer() {
-  server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+  // Recorded before the answer goes out (a logger runs only after it is sent), so a client
+  // that has its answer always finds its request recorded.
+  server_.set_post_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     RecordedRequest r;
     r.method = req.method;
     r.target = req.target;

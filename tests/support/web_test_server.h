@@ -1,0 +1,59 @@
+#pragma once
+// A loopback server with the answers the tool's own web requests have to cope with, and a
+// port that takes connections but never answers.
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "tests/support/loopback_server.h"
+
+namespace kes::test {
+
+// Routes (every one answers GET and POST, and any other method on "/echo"):
+//   /echo           200, body "echo"
+//   /missing        404, body "<h1>not here</h1>"
+//   /nul            200, body "ab" NUL "cd"
+//   /empty          200, empty body
+//   /broken         announces 100 bytes, sends "0123456789", then closes the connection
+//   /stall          announces 100 bytes, sends "0123456789", then sends nothing until Release()
+//   /redirect       302 to /echo
+//   /cookie?c=...   200, body "set", with the header "Set-Cookie: " + the decoded c
+//   /hop?c=...      302 to /echo, with the header "Set-Cookie: " + the decoded c
+//   /cookies        200, the request's Cookie header as the body
+class WebTestServer {
+ public:
+  WebTestServer();
+  ~WebTestServer();
+  LoopbackServer& server() { return server_; }
+  void Start() { server_.Start(); }
+  std::string host() const { return server_.host(); }
+  int port() const { return server_.port(); }
+  std::string Url(const std::string& pathAndQuery) const { return server_.Url(pathAndQuery); }
+  std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
+  // Lets a stalled answer end (it then breaks off).
+  void Release();
+
+ private:
+  LoopbackServer server_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+};
+
+// A port on 127.0.0.1 that listens but never accepts: connecting succeeds, and then nothing
+// ever comes back.
+class SilentPort {
+ public:
+  SilentPort();
+  ~SilentPort();
+  SilentPort(const SilentPort&) = delete;
+  SilentPort& operator=(const SilentPort&) = delete;
+  int port() const { return port_; }
+  std::string Url(const std::string& pathAndQuery) const;
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+}  // namespace kes::test
