@@ -22,8 +22,14 @@
 // would: they raise the events of the binding table given to LoadStartWindow. Code calls
 // through the Toolkit interface never raise events.
 //
+// A user action does not check that the unit is on screen (its tab page current, its
+// containers visible); a test that cares asks Shown() first.
+//
 // Mistakes of a test (an unknown unit name, an action the unit kind does not have) throw
 // std::logic_error, so that a wrong name (UTF-8 where GBK was meant) fails loudly.
+//
+// Everything runs on the window thread (the test's thread); only Advance may be called from
+// another thread, while the window thread is blocked.
 #include <atomic>
 #include <cstdint>
 #include <functional>
