@@ -7,9 +7,9 @@
 // because the byte after any byte below 0x80 (at or after the base) always begins a step: it
 // either was a one-byte step or ended a two-byte one. A candidate is therefore on a step exactly
 // when the run of bytes of 0x80 and above just before it, counted back to the nearest byte
-// below 0x80 or to the last position known to begin a step, has even length. Since the known position
-// moves forward with every candidate, no byte is counted back twice, even on a text that holds
-// nothing but two-byte characters.
+// below 0x80 or to the last position known to begin a step, has even length. Since the known
+// position moves forward with every candidate, no byte is counted back twice, even on a text
+// that holds nothing but two-byte characters.
 #include <cstddef>
 #include <string_view>
 
