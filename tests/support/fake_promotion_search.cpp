@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/gbk.h"
+#include "tests/support/fake_member_centre.h"
 
 namespace kes::test {
 namespace {
@@ -42,39 +43,11 @@ std::string PercentDecode(const std::string& text) {
   return out;
 }
 
-std::string PromotionResultPage(const std::vector<PromotionEntry>& entries) {
-  std::string page =
-      "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; "
-      "charset=gbk\">\r\n"
-      "<title>" +
-      Gbk("推广商品") + "</title>\r\n</head>\r\n<body>\r\n<ul class=\"result\">\r\n";
-  for (const PromotionEntry& e : entries) {
-    page += "<li class=\"list-info\">\r\n<div class=\"pic\"><img src=\"http://img.example/" + e.id +
-            ".jpg\" onerror=\"this.src='http://img.example/none.gif'\"></div>\r\n"
-            "<div class=\"title\"><a href=\"http://item.example/item.htm?id=" +
-            e.id + "\" target=\"_blank\">" + e.title + "</a></div>\r\n<p class=\"shop\">" +
-            Gbk("掌柜：") + e.sellerNick + "<span class=\"J_WangWang\" data-nick=\"" +
-            e.sellerNick + "\"></span></p>\r\n</li>\r\n";
-  }
-  page += "</ul>\r\n</body>\r\n</html>\r\n";
-  return page;
-}
-
 FakePromotionSearch::FakePromotionSearch(std::string sessionCookie)
     : cookie_(std::move(sessionCookie)) {
   server_.server().Post(kPromotionSearchPath,
                         [this](const httplib::Request& req, httplib::Response& res) {
-                          RecordedRequest r;
-                          r.target = req.target;
-                          r.headers = req.headers;
-                          std::string body;
-                          if (!CarriesCookie(r, cookie_)) {
-                            body = "<html><head><title>" + Gbk("阿里妈妈") +
-                                   "</title></head><body>" + Gbk("请先登录") + "</body></html>";
-                          } else {
-                            body = Answer(Keyword(r));
-                          }
-                          res.set_content(body, "text/html; charset=gbk");
+                          res.set_content(Serve(req), "text/html; charset=gbk");
                         });
   server_.Start();
 }
@@ -83,6 +56,11 @@ void FakePromotionSearch::SetEntries(const std::string& keyword,
                                      std::vector<PromotionEntry> entries) {
   std::lock_guard<std::mutex> lock(mutex_);
   entries_[keyword] = std::move(entries);
+}
+
+void FakePromotionSearch::OnSearch(std::function<void(const std::string&)> hook) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  hook_ = std::move(hook);
 }
 
 void FakePromotionSearch::SetDefaultCount(int count) {
@@ -105,12 +83,30 @@ std::vector<PromotionEntry> FakePromotionSearch::DefaultEntries(const std::strin
   return entries;
 }
 
+std::string FakePromotionSearch::Serve(const httplib::Request& req) {
+  RecordedRequest r;
+  r.target = req.target;
+  r.headers = req.headers;
+  if (!CarriesCookie(r, cookie_)) {
+    return "<html><head><title>" + Gbk("阿里妈妈") + "</title></head><body>" + Gbk("请先登录") +
+           "</body></html>";
+  }
+  const std::string keyword = Keyword(r);
+  std::function<void(const std::string&)> hook;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    hook = hook_;
+  }
+  if (hook) hook(keyword);
+  return Answer(keyword);
+}
+
 std::string FakePromotionSearch::Answer(const std::string& keyword) const {
   std::lock_guard<std::mutex> lock(mutex_);
   if (empty_.count(keyword)) return std::string();
   auto it = entries_.find(keyword);
-  if (it != entries_.end()) return PromotionResultPage(it->second);
-  return PromotionResultPage(DefaultEntries(keyword, defaultCount_));
+  if (it != entries_.end()) return PromotionPage(it->second);
+  return PromotionPage(DefaultEntries(keyword, defaultCount_));
 }
 
 std::vector<RecordedRequest> FakePromotionSearch::Requests() const {
@@ -150,18 +146,9 @@ std::string FakePromotionSearch::SortKey(const RecordedRequest& request) {
 
 bool FakePromotionSearch::CarriesCookie(const RecordedRequest& request, const std::string& cookie) {
   if (cookie.empty()) return false;
-  // A Cookie header is "a=1; b=2": look for the pair as a whole element.
   auto [first, last] = request.headers.equal_range("Cookie");
   for (auto it = first; it != last; ++it) {
-    const std::string& value = it->second;
-    std::size_t pos = 0;
-    while ((pos = value.find(cookie, pos)) != std::string::npos) {
-      bool startOk = pos == 0 || value[pos - 1] == ' ' || value[pos - 1] == ';';
-      std::size_t after = pos + cookie.size();
-      bool endOk = after == value.size() || value[after] == ';';
-      if (startOk && endOk) return true;
-      pos = after;
-    }
+    if (CookieHeaderHolds(it->second, cookie)) return true;
   }
   return false;
 }

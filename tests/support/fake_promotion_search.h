@@ -2,26 +2,23 @@
 // The affiliate service's promotion search on a loopback port. It serves GBK result pages in
 // the service's list format, and only to a request that carries the member centre's session
 // cookie; anyone else gets the service's "please log in" page, which lists nothing.
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "tests/support/loopback_server.h"
+#include "tests/support/promotion_page.h"
 
 namespace kes::test {
 
 // One result entry; every text is GBK bytes, put into the page as it stands.
-struct PromotionEntry {
-  std::string id, title, sellerNick;
-};
+using PromotionEntry = PromotionPageEntry;
 
 // The search's path on the promotion host.
 inline constexpr const char* kPromotionSearchPath =
     "/union/spread/selfservice/merchandisePromotion.htm";
-
-// A promotion-search result page (GBK) listing the entries in order.
-std::string PromotionResultPage(const std::vector<PromotionEntry>& entries);
 
 class FakePromotionSearch {
  public:
@@ -38,6 +35,10 @@ class FakePromotionSearch {
   // keyword + "-1", keyword + "-2", ..., sellers "shop1", "shop2", ...
   static std::vector<PromotionEntry> DefaultEntries(const std::string& keyword, int count);
 
+  // Called in the server's thread for every search that carries the session, with its
+  // keyword, before it is answered (the window thread is blocked in the request meanwhile).
+  void OnSearch(std::function<void(const std::string& keyword)> hook);
+
   std::string host() const { return server_.host(); }
   // The promotion-search requests received (other paths are not counted).
   std::vector<RecordedRequest> Requests() const;
@@ -51,6 +52,7 @@ class FakePromotionSearch {
   static bool CarriesCookie(const RecordedRequest& request, const std::string& cookie);
 
  private:
+  std::string Serve(const httplib::Request& req);
   std::string Answer(const std::string& keyword) const;
 
   LoopbackServer server_;
@@ -59,6 +61,7 @@ class FakePromotionSearch {
   std::map<std::string, std::vector<PromotionEntry>> entries_;
   std::map<std::string, bool> empty_;
   int defaultCount_ = 3;
+  std::function<void(const std::string&)> hook_;
 };
 
 // Percent-decoding of a request-line piece to its bytes ("+" stays "+").
