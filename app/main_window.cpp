@@ -77,8 +77,8 @@ WindowSpec BuildDescription() {
   notice.textColor = 0x800080;
   u.push_back(notice);
   u.push_back(Unit(标签3, K::Label, kOnWindow, -1, 16, 576, 216, 16));  // credit, filled below
-  u.push_back(Unit(标签5, K::Label, kOnWindow, -1, 288, 576, 120, 16, "技术QQ：800017305"));
-  u.push_back(Unit(标签6, K::Label, kOnWindow, -1, 456, 576, 120, 16, "交流群：800017306"));
+  u.push_back(Unit(标签5, K::Label, kOnWindow, -1, 288, 576, 120, 16, "技术QQ：8001730"));
+  u.push_back(Unit(标签6, K::Label, kOnWindow, -1, 456, 576, 120, 16, "交流群：8001731"));
   u.push_back(Unit(超级链接框1, K::HyperlinkBox, kOnWindow, -1, 624, 576, 96, 16, "最新版本下载"));
 
   // Page "单页生成" of 选择夹1: the inputs and buttons on the left.
