@@ -224,6 +224,8 @@ TEST_F(WebSessionTest, TheLoginMadeInTheLoginBrowserIsTheToolsLogin) {
   EXPECT_EQ(jar[0].expires, 0);
 
   EXPECT_EQ(tk->ViewerAddress(kLoginViewer), centre.PageUrl());
+  // The page declares no character set and is shown as GBK.
+  EXPECT_NE(PageText().find("退出"), std::string::npos) << PageText();
   centre.ClearRequests();
   EXPECT_TRUE(IsLoggedIn());
   const auto requests = centre.Requests();
