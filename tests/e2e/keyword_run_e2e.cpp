@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -282,6 +283,11 @@ class KeywordRunE2eTest : public ::testing::Test {
   }
 
   ChildResult RunChild(const std::string& scenario) {
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+      ADD_FAILURE() << "the program needs a display: run under xvfb-run -a";
+      return ChildResult();
+    }
     std::string pattern = (std::filesystem::temp_directory_path() / "kes-e2e-out-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make " << pattern;
     out = pattern;

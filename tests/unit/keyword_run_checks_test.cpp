@@ -16,6 +16,9 @@ struct CheckCase {
   std::string log;      // the run log afterwards
   std::size_t loginRequests;
 };
+void PrintTo(const CheckCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeywordRunChecksTest : public KeywordRunTest,
                              public ::testing::WithParamInterface<CheckCase> {};

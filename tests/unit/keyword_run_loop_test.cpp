@@ -65,6 +65,9 @@ struct SortCase {
   const char* sortKey;
   std::string itemText;
 };
+void PrintTo(const SortCase& c, std::ostream* os) {
+  *os << c.sortKey;
+}
 
 class KeywordRunSortTest : public KeywordRunTest, public ::testing::WithParamInterface<SortCase> {};
 
@@ -144,6 +147,9 @@ struct ListCase {
   std::string list;
   std::vector<std::string> keywords;
 };
+void PrintTo(const ListCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeywordRunListTest : public KeywordRunTest, public ::testing::WithParamInterface<ListCase> {};
 
@@ -182,6 +188,9 @@ struct FailureCase {
   const char* name;
   bool refused;  // nothing listens on the promotion host; otherwise an empty body
 };
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeywordRunFailureTest : public KeywordRunTest,
                               public ::testing::WithParamInterface<FailureCase> {};
@@ -282,6 +291,9 @@ struct CloseCase {
   std::string log;            // the log as the run left it
   bool firstPageWritten;
 };
+void PrintTo(const CloseCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeywordRunCloseTest : public KeywordRunTest,
                             public ::testing::WithParamInterface<CloseCase> {};

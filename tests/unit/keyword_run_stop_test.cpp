@@ -26,6 +26,9 @@ struct StopCase {
   std::string log;
   int pagesWritten;  // the first so many keywords have their pages
 };
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class KeywordRunStopTest : public KeywordRunTest, public ::testing::WithParamInterface<StopCase> {};
 
