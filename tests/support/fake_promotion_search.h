@@ -24,6 +24,10 @@ class FakePromotionSearch {
  public:
   // `sessionCookie` is "name=value", the cookie that the member centre sets at login.
   explicit FakePromotionSearch(std::string sessionCookie);
+  // Stops the server first: no answer may run on members already gone.
+  ~FakePromotionSearch() { server_.Stop(); }
+  FakePromotionSearch(const FakePromotionSearch&) = delete;
+  FakePromotionSearch& operator=(const FakePromotionSearch&) = delete;
 
   // What a keyword (GBK bytes, as it arrives after "q=") finds. A keyword without entries of
   // its own finds `defaultCount` entries made up from the keyword (see DefaultEntries).
