@@ -32,8 +32,19 @@ LoopbackServer::LoopbackServer() {
 
 LoopbackServer::~LoopbackServer() { Stop(); }
 
+namespace {
+int nextFixedPort = 0;
+}
+
+void LoopbackServer::UseFixedPorts(int firstPort) { nextFixedPort = firstPort; }
+
 void LoopbackServer::Start() {
-  port_ = server_.bind_to_any_port("127.0.0.1");
+  if (nextFixedPort > 0) {
+    port_ = server_.bind_to_port("127.0.0.1", nextFixedPort) ? nextFixedPort : -1;
+    ++nextFixedPort;
+  } else {
+    port_ = server_.bind_to_any_port("127.0.0.1");
+  }
   if (port_ <= 0) throw std::runtime_error("cannot bind a loopback port");
   thread_ = std::thread([this] { server_.listen_after_bind(); });
   while (!server_.is_running()) std::this_thread::yield();

@@ -30,6 +30,9 @@ class LoopbackServer {
   httplib::Server& server() { return server_; }
   // Starts listening on a free port of 127.0.0.1.
   void Start();
+  // From now on, servers started listen on firstPort, firstPort + 1, ... in the order started
+  // (the try-out, whose program is built against fixed hosts).
+  static void UseFixedPorts(int firstPort);
   void Stop();
   int port() const { return port_; }
   // "127.0.0.1:port", the form of a host setting.
