@@ -52,9 +52,14 @@ WebTestServer::WebTestServer() {
             sink.write(kPart, 10);
             return true;
           }
-          std::unique_lock<std::mutex> lock(mutex_);
-          released_.wait_for(lock, std::chrono::seconds(30), [this] { return release_; });
-          return false;
+          {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released_.wait_for(lock, std::chrono::seconds(30), [this] { return release_; });
+          }
+          // Then the rest comes: a client that did not give up gets the whole body.
+          const std::string rest(kAnnounced - offset, 'x');
+          sink.write(rest.data(), rest.size());
+          return true;
         });
   });
   both("/redirect",

@@ -15,7 +15,8 @@ namespace kes::test {
 //   /nul            200, body "ab" NUL "cd"
 //   /empty          200, empty body
 //   /broken         announces 100 bytes, sends "0123456789", then closes the connection
-//   /stall          announces 100 bytes, sends "0123456789", then sends nothing until Release()
+//   /stall          announces 100 bytes, sends "0123456789", then nothing until Release() (or
+//                   30 s), then the other 90 bytes
 //   /redirect       302 to /echo
 //   /cookie?c=...   200, body "set", with the header "Set-Cookie: " + the decoded c
 //   /hop?c=...      302 to /echo, with the header "Set-Cookie: " + the decoded c
