@@ -67,19 +67,19 @@ TEST_F(FixtureTest, TheProgramFolderIsATemporaryFolder) {
   EXPECT_THROW(Path(std::string_view("\xb5\xa5")), std::invalid_argument);  // GBK, not UTF-8
 }
 
-std::filesystem::path leftBehind;
-TEST_F(FixtureTest, SetsTheGlobalsToTheirStartValues) {
+TEST_F(FixtureTest, SetsTheGlobalsToTheirStartValuesAndCleansUpAfterItself) {
   EXPECT_EQ(StopRequested, 0);
   EXPECT_EQ(CurrentKeyword, "");
   EXPECT_EQ(NoticePage, "");
   StopRequested = 1;
   CurrentKeyword = "k";
   NoticePage = "n";
-  leftBehind = ProgramPath();
-}
+  const std::filesystem::path leftBehind = ProgramPath();
 
-TEST_F(FixtureTest, TheNextTestStartsClean) {
-  ASSERT_FALSE(leftBehind.empty()) << "runs after SetsTheGlobalsToTheirStartValues";
+  // What the next test would meet (ctest runs each test in a process of its own, so the two
+  // halves cannot be separate tests).
+  TearDown();
+  SetUp();
   EXPECT_FALSE(std::filesystem::exists(leftBehind));
   EXPECT_NE(ProgramPath(), leftBehind);
   EXPECT_EQ(StopRequested, 0);
