@@ -18,6 +18,7 @@
 #include <QWindow>
 #include <map>
 
+#include "platform/headless/headless_toolkit.h"
 #include "platform/settings.h"
 #include "tests/gui/gui_support.h"
 
@@ -100,6 +101,27 @@ TEST_F(MainWindowTest, BuildsThe55UnitsAsDescribed) {
     EXPECT_EQ(b.visible, s.visible) << name;
     QWidget* w = window->tk().UnitWidget(s.name);
     EXPECT_EQ(w->focusPolicy(), s.tabStop ? Qt::StrongFocus : Qt::NoFocus) << name;
+  }
+}
+
+TEST_F(MainWindowTest, BothToolkitsBuildTheSameUnits) {
+  headless::HeadlessToolkit memory;
+  memory.StartToolkit();
+  memory.LoadStartWindow(MainWindowDescription(), {});
+  const std::vector<headless::BuiltUnit> inMemory = memory.BuiltUnits();
+  const std::vector<qt::BuiltUnit> onScreen = window->tk().BuiltUnits();
+  ASSERT_EQ(inMemory.size(), 55u);
+  ASSERT_EQ(onScreen.size(), 55u);
+  for (std::size_t i = 0; i < onScreen.size(); ++i) {
+    const qt::BuiltUnit& q = onScreen[i];
+    const headless::BuiltUnit& h = inMemory[i];
+    const std::string name = guitest::FromGbk(q.name).toStdString();
+    EXPECT_EQ(Hex(h.name), Hex(q.name));
+    EXPECT_EQ(h.kind, q.kind) << name;
+    EXPECT_EQ(Hex(h.container), Hex(q.container)) << name;
+    EXPECT_EQ(h.page, q.page) << name;
+    EXPECT_EQ(QRect(h.left, h.top, h.width, h.height), QRect(q.left, q.top, q.width, q.height))
+        << name;
   }
 }
 
