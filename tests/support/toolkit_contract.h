@@ -57,6 +57,9 @@ struct ContractParam {
   std::function<std::unique_ptr<ToolkitDriver>()> make;
 };
 
+// Test listings name the toolkit instead of dumping the parameter's bytes.
+inline void PrintTo(const ContractParam& param, std::ostream* os) { *os << param.name; }
+
 inline std::string ParamName(const ::testing::TestParamInfo<ContractParam>& info) {
   return info.param.name;
 }
