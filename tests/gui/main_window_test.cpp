@@ -278,6 +278,7 @@ TEST_F(MainWindowTest, Screenshot) {
   window->tk().SetContent(Gbk("编辑框2"), Gbk("高贵大气"));
   window->tk().SetContent(Gbk("编辑框3"),
                           Gbk("<html><head><title>[#关键词#]</title></head><body>"));
+  main->raise();  // other tests' windows may share the display
   QTest::qWait(200);
   const QPixmap shot = main->screen()->grabWindow(main->winId());
   ASSERT_FALSE(shot.isNull());

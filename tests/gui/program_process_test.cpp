@@ -130,8 +130,9 @@ class Display {
     return atom;
   }
 
-  // A mapped top-level window with this title.
-  std::optional<xcb_window_t> FindWindow(const std::string& title) {
+  // A mapped top-level window of process `pid` with this title (other tests may show windows
+  // of the same title on the same display).
+  std::optional<xcb_window_t> FindWindow(const std::string& title, pid_t pid) {
     std::optional<xcb_window_t> found;
     xcb_query_tree_reply_t* tree =
         xcb_query_tree_reply(c_, xcb_query_tree(c_, screen()->root), nullptr);
@@ -142,7 +143,7 @@ class Display {
           xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, children[i]), nullptr);
       const bool mapped = attrs != nullptr && attrs->map_state == XCB_MAP_STATE_VIEWABLE;
       std::free(attrs);
-      if (mapped && Title(children[i]) == title) found = children[i];
+      if (mapped && Title(children[i]) == title && Pid(children[i]) == pid) found = children[i];
     }
     std::free(tree);
     return found;
@@ -160,6 +161,16 @@ class Display {
     return title;
   }
 
+  pid_t Pid(xcb_window_t w) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c_, xcb_get_property(c_, 0, w, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    pid_t pid = 0;
+    if (r != nullptr && xcb_get_property_value_length(r) == 4)
+      pid = static_cast<pid_t>(*static_cast<const uint32_t*>(xcb_get_property_value(r)));
+    std::free(r);
+    return pid;
+  }
+
   QRect Geometry(xcb_window_t w) {
     QRect rect;
     xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
@@ -169,6 +180,12 @@ class Display {
     std::free(g);
     std::free(t);
     return rect;
+  }
+
+  void Raise(xcb_window_t w) {
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    xcb_flush(c_);
   }
 
   // What a window manager sends when the user clicks the close button.
@@ -220,7 +237,7 @@ TEST(ProgramProcess, TheProgramOpensItsWindowCentredAndEndsWith0WhenItIsClosed) 
   std::optional<xcb_window_t> window;
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
   while (!window && std::chrono::steady_clock::now() < end) {
-    window = display.FindWindow("Kestrova2.0");
+    window = display.FindWindow("Kestrova2.0", pid);
     if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   if (!window) {
@@ -238,6 +255,8 @@ TEST(ProgramProcess, TheProgramOpensItsWindowCentredAndEndsWith0WhenItIsClosed) 
 
   // What the user sees once the skin and the help page have had their moment.
   std::this_thread::sleep_for(std::chrono::seconds(2));
+  display.Raise(*window);  // other tests' windows may share the display
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
   const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(*window);
   EXPECT_EQ(shot.size(), QSize(748, 600));
   ASSERT_TRUE(QDir().mkpath(QStringLiteral("artifacts")));
@@ -247,7 +266,7 @@ TEST(ProgramProcess, TheProgramOpensItsWindowCentredAndEndsWith0WhenItIsClosed) 
   const std::optional<int> status = WaitForExit(pid, std::chrono::seconds(60));
   if (!status) kill(pid, SIGKILL);
   EXPECT_EQ(status, std::optional<int>(0));
-  EXPECT_FALSE(display.FindWindow("Kestrova2.0").has_value());
+  EXPECT_FALSE(display.FindWindow("Kestrova2.0", pid).has_value());
   fs::remove_all(folder);
 }
 
