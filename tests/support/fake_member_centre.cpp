@@ -67,11 +67,13 @@ bool FakeMemberCentre::CarriesSession(const httplib::Request& request) const {
   return CarriesSession(request.get_header_value("Cookie"));
 }
 
+// The login browser shows only the right third of its page (768 to 1152 pixels across), where
+// the real service keeps its login box; the fake keeps its own there too.
+constexpr const char* kBodyOnTheRight = "<body style=\"margin:40px 0 0 800px\">\n";
+
 std::string FakeMemberCentre::LoginFormPage() {
-  return std::string("<html><head><title>") + kMemberCentre +
-         "</title></head><body>\n"
-         "<form id=\"login\" method=\"post\" action=\"" +
-         kMemberLoginPath +
+  return std::string("<html><head><title>") + kMemberCentre + "</title></head>" + kBodyOnTheRight +
+         "<form id=\"login\" method=\"post\" action=\"" + kMemberLoginPath +
          "\">\n"
          "<input name=\"logname\" value=\"member\">\n"
          "<input type=\"password\" name=\"password\" value=\"secret\">\n"
@@ -80,8 +82,9 @@ std::string FakeMemberCentre::LoginFormPage() {
 }
 
 std::string FakeMemberCentre::MemberPage() {
-  return std::string("<html><head><title>") + kMemberCentre + "</title></head><body>\n" + kWelcome +
-         " member | <a href=\"" + kMemberLogoutPath + "\">" + kLogout + "</a>\n</body></html>\n";
+  return std::string("<html><head><title>") + kMemberCentre + "</title></head>" + kBodyOnTheRight +
+         kWelcome + " member | <a href=\"" + kMemberLogoutPath + "\">" + kLogout +
+         "</a>\n</body></html>\n";
 }
 
 }  // namespace kes::test
