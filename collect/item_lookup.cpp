@@ -1,5 +1,6 @@
 #include "collect/item_lookup.h"
 
+#include "app/globals.h"
 #include "app/units.h"
 #include "collect/http_request.h"
 #include "platform/settings.h"
@@ -21,8 +22,9 @@ ItemRecord LookUpItem(std::int32_t j) {
   const Text page =
       HttpRequest("http://" + Hosts().itemSearchHost + "/search?q=" + record.Title, "POST");
   Tk().PumpingDelay(200);
-  // Once the window is gone its units must not be touched again; the caller unwinds.
-  if (Tk().WindowClosing()) return record;
+  // Once the window is gone its units must not be touched again, and a stop clicked in this
+  // wait ends the page here; the caller unwinds in both cases.
+  if (Tk().WindowClosing() || StopRequested == 1) return record;
 
   // The id is matched as the beginning of the nid attribute's value, so an item whose id
   // begins with this one and stands earlier in the page supplies the fields.

@@ -68,8 +68,8 @@ bool GenerateKeywordPage() {
   Text items;
   for (std::int32_t j = 1; j <= count; ++j) {
     const ItemRecord record = LookUpItem(j);
-    // A stop (or the window closing) lets the lookup under way finish its waits and ends the
-    // page there: a page with only some of its items would pass for a finished one.
+    // A stop (or the window closing) ends the page after the lookup's wait that it came in:
+    // a page with only some of its items would pass for a finished one.
     if (LookupsInterrupted()) return false;
 
     // Read again for every item: the user may edit the loop code while the lookups wait.

@@ -430,11 +430,14 @@ TEST_F(KeywordPageTest, StopDuringTheLookupsEndsThePageUnwritten) {
     const char* name;
     int at;  // ms after the start; item j's lookup spans [400 (j - 1), 400 j]
     std::size_t requests;
+    std::int64_t ends;     // ms after the start
+    bool lastItemLogDone;  // the last lookup's second line stands
   };
   const std::vector<StopCase> cases = {
-      {"in the first wait of item 2", 500, 2},
-      {"in the second wait of item 2", 700, 2},
-      {"in the last wait of the last item", 1100, 3},
+      {"in the first wait of item 2", 500, 2, 600, false},
+      {"in the second wait of item 2", 700, 2, 800, true},
+      {"in the first wait of the last item", 900, 3, 1000, false},
+      {"in the last wait of the last item", 1100, 3, 1200, true},
   };
   SetBoxes("模板一", "H", "[#商品排名#]", "F", "3");
   WriteFile(u8"单页生成/模板/模板一/围巾.htm", "earlier page");
@@ -446,13 +449,14 @@ TEST_F(KeywordPageTest, StopDuringTheLookupsEndsThePageUnwritten) {
     const auto t0 = tk.Now();
     tk.At(t0 + c.at, [] { StopRequested = 1; });
     EXPECT_FALSE(GenerateKeywordPage());
-    // The lookup under way finishes its waits and its line; no request follows.
-    EXPECT_EQ(tk.Now() - t0, static_cast<std::int64_t>(400 * c.requests));
+    // The lookup under way ends after the wait the stop came in; no request follows.
+    EXPECT_EQ(tk.Now() - t0, c.ends);
     EXPECT_EQ(market.Requests().size(), c.requests);
     const std::vector<Text> titles = {"甲", "乙", "丙"};
     Text expectedLog;
     for (std::size_t i = 0; i < c.requests; ++i) {
-      expectedLog += "开始搜寻" + titles[i] + "的信息\r\n搜寻" + titles[i] + "完毕\r\n";
+      expectedLog += "开始搜寻" + titles[i] + "的信息\r\n";
+      if (i + 1 < c.requests || c.lastItemLogDone) expectedLog += "搜寻" + titles[i] + "完毕\r\n";
     }
     EXPECT_EQ(Log(), expectedLog);
     EXPECT_EQ(Page("围巾"), "earlier page");

@@ -63,9 +63,14 @@ INSTANTIATE_TEST_SUITE_P(
                  FullKeyword(K0(), 2) + SearchingLine(gbk::kBySales) + ListLines(), 1},
         StopCase{"InTheLookupLineWait", 3500, 3600, 2, 2,
                  FullKeyword(K0(), 2) + SearchingLine(gbk::kBySales) + ListLines(), 1},
-        // The lookup under way finishes its waits; the page is not written and not logged.
+        // The lookup ends after the wait the click came in; the page is neither written nor
+        // logged.
+        StopCase{"InALookupsFirstWait", 3700, 3800, 2, 3,
+                 FullKeyword(K0(), 2) + SearchingLine(gbk::kBySales) + ListLines() +
+                     gbk::kLookingUp + K1() + "-1" + gbk::kOfItem + kCrLf,
+                 1},
         StopCase{
-            "InALookup", 3700, 4000, 2, 3,
+            "InALookupsSecondWait", 3900, 4000, 2, 3,
             FullKeyword(K0(), 2) + SearchingLine(gbk::kBySales) + ListLines() + ItemLines(K1(), 1),
             1},
         // After the page: its line stands, the next keyword is searched and the run ends.
