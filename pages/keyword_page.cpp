@@ -47,12 +47,20 @@ bool PageNameIsSafe(const Text& templateName, const Text& keyword) {
   }
   if (LeavesFolder(name) || LeavesFolder(page)) return false;
 
-  std::vector<std::string> placed;
-  for (std::string& part : PathComponents(page)) {
-    if (!part.empty() && part != ".") placed.push_back(std::move(part));
-  }
-  if (placed.size() != 1) return true;
-  return placed[0] != GbkToUtf8("模板文件.htm") && placed[0] != GbkToUtf8("效果预览.htm");
+  // The steps below "模板" to the page: an empty or "." name leaves the page in the store
+  // itself, where a keyword with a separator can reach another template's folder.
+  auto steps = [](const std::string& path) {
+    std::vector<std::string> placed;
+    for (std::string& part : PathComponents(path)) {
+      if (!part.empty() && part != ".") placed.push_back(std::move(part));
+    }
+    return placed;
+  };
+  const std::vector<std::string> inFolder = steps(page);
+  const std::size_t belowStore = steps(name).size() + inFolder.size();
+  if (inFolder.size() != 1 && belowStore != 2) return true;
+  return inFolder.back() != GbkToUtf8("模板文件.htm") &&
+         inFolder.back() != GbkToUtf8("效果预览.htm");
 }
 
 bool LookupsInterrupted() {

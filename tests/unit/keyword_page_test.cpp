@@ -318,6 +318,10 @@ TEST_F(KeywordPageTest, PagesThatWouldLeaveTheirFolderOrReplaceItsFilesAreRefuse
       {"模板一", "sub\\..\\效果预览"},
       {"模板一\\.", "模板文件"},
       {"模板一", "sub\\\\..\\模板文件"},
+      // With the name box empty the page stands in the store itself, beside the templates.
+      {"", "模板一\\模板文件"},
+      {".", "模板一/效果预览"},
+      {"", "./模板一\\\\模板文件"},
   };
   const auto before = Snapshot();
   for (const NameCase& c : cases) {
