@@ -274,9 +274,10 @@ struct QtToolkit::Impl {
         u.label->setTextFormat(Qt::PlainText);
         u.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         u.label->setText(Display(s.text));
+        // The ground behind the text is the palette's, so that a skin reaches it; only the
+        // text colour is the label's own.
         u.label->setAutoFillBackground(true);
         QPalette colours = u.label->palette();
-        colours.setColor(QPalette::Window, colours.color(QPalette::Button));
         colours.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(s.textColor)));
         u.label->setPalette(colours);
         u.bytes = s.text;
@@ -464,9 +465,7 @@ void QtToolkit::LoadStartWindow(const WindowSpec& spec, const std::vector<EventB
   w->setWindowTitle(Display(spec.title));
   w->setWindowIcon(ProgramIcon());
   w->setFixedSize(spec.clientWidth, spec.clientHeight);  // a fixed frame: not resizable
-  QPalette face = w->palette();
-  face.setColor(QPalette::Window, face.color(QPalette::Button));
-  w->setPalette(face);
+  // The window colour of the palette in force, not one fixed now: the skin comes later.
   w->setAutoFillBackground(true);
 
   d_->Build(spec);

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPalette>
 #include <QScreen>
 #include <QStyle>
@@ -234,6 +235,39 @@ TEST_F(SkinWindowTest, NoSkinOfTheSetMovesResizesOrRefontsAnything) {
       window.main()->grab().save(QString::fromStdString(
           (ArtefactFolder() / ("skin_" + std::to_string(n) + ".png")).string()));
     }
+  }
+}
+
+// The window's own background (the strip below 选择夹1) and the ground behind every label take
+// the skin's window colour, not the colour the window had before the skin came.
+TEST_F(SkinWindowTest, TheSkinColoursTheWindowAndTheLabelsBehindTheirText) {
+  guitest::Window window(MainWindowDescription(), EventsWithoutCreated());
+  ASSERT_NE(window.main(), nullptr);
+  EnsureSkinLibrary();
+  const ByteSet skin = SkinData(12);
+  ASSERT_EQ(SkinH_AttachRes(reinterpret_cast<const unsigned char*>(skin.data()),
+                            static_cast<int>(skin.size()), "", 0, 0, 0),
+            1);
+  const QColor ground = SkinColour("Window");
+  ASSERT_TRUE(ground.isValid());
+  ASSERT_NE(ground, QApplication::style()->standardPalette().color(QPalette::Button));
+
+  // 标签1 and 标签8 lie on page 1 of 选择夹2; a page that is not shown is not drawn.
+  window.tk().SetCurrentPage(guitest::Gbk("选择夹2"), 1);
+  Settle();
+  const QImage shot = window.main()->grab().toImage();
+  auto colourAt = [&shot](QPoint at) { return QColor(shot.pixel(at)).name().toStdString(); };
+
+  // Below 选择夹1 (it ends at 568) and right of 超级链接框1 (it ends at 720).
+  for (const QPoint at : {QPoint(2, 572), QPoint(740, 590), QPoint(300, 596)}) {
+    EXPECT_EQ(colourAt(at), ground.name().toStdString()) << at.x() << "," << at.y();
+  }
+  // The labels' bottom right corner: text stands at the top left, so nothing is drawn there.
+  for (const char* label : {"标签1", "标签2", "标签3", "标签4", "标签5", "标签6", "标签8"}) {
+    QWidget* w = window.unit(label);
+    ASSERT_NE(w, nullptr);
+    const QPoint corner = w->mapTo(window.main(), QPoint(w->width() - 1, w->height() - 1));
+    EXPECT_EQ(colourAt(corner), ground.name().toStdString()) << label;
   }
 }
 
