@@ -304,8 +304,7 @@ struct QtToolkit::Impl {
         return u.combo;
       }
       case UnitKind::ListBox:
-        u.list = new QListWidget(parent);
-        u.list->setSelectionMode(QAbstractItemView::SingleSelection);
+        u.list = new ListBoxUnit(parent);
         u.list->setSortingEnabled(false);
         u.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         QObject::connect(u.list, &QListWidget::itemSelectionChanged, u.list, [this, &u] {

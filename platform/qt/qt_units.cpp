@@ -172,6 +172,19 @@ PlainEditUnit::PlainEditUnit(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(true);
 }
 
+ListBoxUnit::ListBoxUnit(QWidget* parent) : QListWidget(parent) {
+  setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+QItemSelectionModel::SelectionFlags ListBoxUnit::selectionCommand(const QModelIndex& index,
+                                                                  const QEvent* event) const {
+  if (!index.isValid()) return QItemSelectionModel::NoUpdate;
+  const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+  if (command & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
+    return QItemSelectionModel::NoUpdate;
+  return command;
+}
+
 LinkUnit::LinkUnit(QWidget* parent, const QString& text, const QUrl& link)
     : QLabel(parent), target(link) {
   setTextFormat(Qt::PlainText);

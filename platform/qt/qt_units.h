@@ -2,6 +2,7 @@
 // The widgets behind the unit kinds where Qt's own widgets behave otherwise than the tool needs.
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,17 @@ class LineEditUnit : public QLineEdit {
 class PlainEditUnit : public QPlainTextEdit {
  public:
   explicit PlainEditUnit(QWidget* parent);
+};
+
+// A list box of single selection: once an item is selected, the user can choose another but
+// never leave the list without one (no deselecting click or key, no click beside the items).
+class ListBoxUnit : public QListWidget {
+ public:
+  explicit ListBoxUnit(QWidget* parent);
+
+ protected:
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
 };
 
 // A hyperlink box: a click opens the target with the system's handler for web addresses.

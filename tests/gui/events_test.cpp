@@ -99,6 +99,26 @@ TEST_F(EventsTest, TemplateListRaisesOnlyForTheUsersClickOrKey) {
   EXPECT_EQ(Hex(tk().ListBoxItemText(list, 1)), Hex(Gbk("简约")));
 }
 
+// A single-selection list keeps its item: no click or key of the user takes the selection away
+// (it would leave the editor to load a template without a name).
+TEST_F(EventsTest, TemplateListSelectionCannotBeClearedByTheUser) {
+  const Text list = Gbk("列表框1");
+  for (const char* name : {"高贵大气", "简约"}) tk().ListBoxAddItem(list, Gbk(name));
+  tk().ListBoxSelect(list, 1);
+  auto* box = window->unitAs<QListWidget>("列表框1");
+  ASSERT_NE(box, nullptr);
+  const QPoint onSelected = box->visualItemRect(box->item(1)).center();
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, onSelected);
+  EXPECT_EQ(tk().CurrentSelection(list), 1);
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(tk().CurrentSelection(list), 1);
+  QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(4, box->viewport()->height() - 2));  // below the last item
+  EXPECT_EQ(tk().CurrentSelection(list), 1);
+  EXPECT_EQ(events, Log{});
+}
+
 TEST_F(EventsTest, WaitsLastAtLeastTheirTime) {
   for (int ms : {1, 3, 10, 16, 35}) {
     const auto start = std::chrono::steady_clock::now();
