@@ -21,7 +21,9 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
-void OnSignal(int) { stopRequested = 1; }
+void OnSignal(int) {
+  stopRequested = 1;
+}
 
 std::string ReadFile(const char* path) {
   std::ifstream in(path, std::ios::binary);
