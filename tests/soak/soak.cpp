@@ -152,16 +152,38 @@ std::string NulBefore(std::string page, const std::string& marker, int occurrenc
   return page;
 }
 
-// The page grown to 20 MiB by GBK text without any marker, put before its first entry.
-std::string Huge(const std::string& page, const std::string& firstEntry) {
-  static const std::string line = "<p>冬季新款羊毛围巾，加厚保暖，包邮。</p>\r\n";
+// A body as pieces that answers may share: the 20 MiB of a huge page are one block for the
+// whole soak, so that the services' own threads do not weigh in the soak's memory figures.
+struct Body {
+  std::vector<std::shared_ptr<const std::string>> pieces;
+  std::size_t size() const {
+    std::size_t total = 0;
+    for (const auto& piece : pieces) total += piece->size();
+    return total;
+  }
+};
+
+Body Whole(std::string bytes) {
+  return {{std::make_shared<const std::string>(std::move(bytes))}};
+}
+
+// 20 MiB of GBK text that holds no marker of the tool, in whole lines.
+std::shared_ptr<const std::string> Filler() {
+  static const std::shared_ptr<const std::string> filler = [] {
+    const std::string line = "<p>冬季新款羊毛围巾，加厚保暖，包邮。</p>\r\n";
+    auto bytes = std::make_shared<std::string>();
+    bytes->reserve(kHugeBytes + line.size());
+    while (bytes->size() < kHugeBytes) *bytes += line;
+    return bytes;
+  }();
+  return filler;
+}
+
+// The page grown past 20 MiB by the filler, put before its first entry.
+Body Huge(const std::string& page, const std::string& firstEntry) {
   const std::size_t at = page.find(firstEntry);
-  std::string out;
-  out.reserve(kHugeBytes + page.size() + line.size());
-  out.append(page, 0, at);
-  while (out.size() + (page.size() - at) < kHugeBytes) out += line;
-  out.append(page, at, std::string::npos);
-  return out;
+  return {{std::make_shared<const std::string>(page.substr(0, at)), Filler(),
+           std::make_shared<const std::string>(page.substr(at))}};
 }
 
 // The same bytes for the same turn number; NUL bytes included.
@@ -243,19 +265,28 @@ class StallGate {
   long holds_ = 0, unreleased_ = 0, shortestMs_ = 0, longestMs_ = 0;
 };
 
-// A body sent through a provider: in pieces, held midway, or broken off after fewer bytes than
-// it announced.
-void SendBody(httplib::Response& res, std::shared_ptr<const std::string> body,
-              std::size_t announced, std::size_t holdAt, StallGate* gate) {
-  constexpr std::size_t kPiece = std::size_t{1} << 20;
+// A body sent through a provider: held midway, or broken off after fewer bytes than it
+// announced.
+void SendBody(httplib::Response& res, Body body, std::size_t announced, std::size_t holdAt,
+              StallGate* gate) {
+  constexpr std::size_t kChunk = std::size_t{1} << 20;
+  const std::size_t size = body.size();
   res.set_content_provider(
       announced, "text/html; charset=gbk",
-      [body, holdAt, gate](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+      [body = std::move(body), size, holdAt, gate](std::size_t offset, std::size_t,
+                                                   httplib::DataSink& sink) {
         if (offset == holdAt && gate != nullptr) gate->Hold();
-        if (offset >= body->size()) return false;  // announced more than there is
-        std::size_t end = std::min(body->size(), offset + kPiece);
-        if (holdAt > offset && holdAt < end) end = holdAt;
-        return sink.write(body->data() + offset, end - offset);
+        if (offset >= size) return false;  // announced more than there is
+        std::size_t begin = 0;
+        for (const auto& piece : body.pieces) {
+          if (offset < begin + piece->size()) {
+            std::size_t end = std::min(begin + piece->size(), offset + kChunk);
+            if (holdAt > offset && holdAt < end) end = holdAt;
+            return sink.write(piece->data() + (offset - begin), end - offset);
+          }
+          begin += piece->size();
+        }
+        return false;
       });
 }
 
@@ -264,13 +295,13 @@ void SendBody(httplib::Response& res, std::shared_ptr<const std::string> body,
 class MisbehavingServer {
  public:
   using GoodPage = std::function<std::string(const httplib::Request&)>;
-  using HugePage = std::function<std::shared_ptr<const std::string>(const httplib::Request&)>;
 
-  MisbehavingServer(const char* path, GoodPage good, HugePage huge, std::string nulMarker,
-                    int nulOccurrence, StallGate& gate)
+  // `entryMarker` begins each entry of a good page: the filler of a huge page goes before the
+  // first, a NUL byte before the `nulOccurrence`-th.
+  MisbehavingServer(const char* path, GoodPage good, std::string entryMarker, int nulOccurrence,
+                    StallGate& gate)
       : good_(std::move(good)),
-        huge_(std::move(huge)),
-        nulMarker_(std::move(nulMarker)),
+        entryMarker_(std::move(entryMarker)),
         nulOccurrence_(nulOccurrence),
         gate_(gate) {
     auto answer = [this](const httplib::Request& req, httplib::Response& res) { Answer(req, res); };
@@ -313,17 +344,19 @@ class MisbehavingServer {
         res.set_content(kErrorPage, "text/html; charset=gbk");
         return;
       case Turn::kNul:
-        res.set_content(NulBefore(good_(req), nulMarker_, nulOccurrence_),
+        res.set_content(NulBefore(good_(req), entryMarker_, nulOccurrence_),
                         "text/html; charset=gbk");
         return;
       case Turn::kTruncated: {
-        auto body = std::make_shared<const std::string>(good_(req));
-        SendBody(res, body, body->size() + 4096, std::string::npos, nullptr);
+        Body body = Whole(good_(req));
+        const std::size_t size = body.size();
+        SendBody(res, std::move(body), size + 4096, std::string::npos, nullptr);
         return;
       }
       case Turn::kHuge: {
-        auto body = huge_(req);
-        SendBody(res, body, body->size(), std::string::npos, nullptr);
+        Body body = Huge(good_(req), entryMarker_);
+        const std::size_t size = body.size();
+        SendBody(res, std::move(body), size, std::string::npos, nullptr);
         return;
       }
       case Turn::kRandom:
@@ -336,16 +369,16 @@ class MisbehavingServer {
           gate_.Hold();
           res.set_content(good_(req), "text/html; charset=gbk");
         } else {
-          auto body = std::make_shared<const std::string>(good_(req));
-          SendBody(res, body, body->size(), body->size() / 2, &gate_);
+          Body body = Whole(good_(req));
+          const std::size_t size = body.size();
+          SendBody(res, std::move(body), size, size / 2, &gate_);
         }
         return;
     }
   }
 
   GoodPage good_;
-  HugePage huge_;
-  std::string nulMarker_;
+  std::string entryMarker_;
   int nulOccurrence_;
   StallGate& gate_;
   httplib::Server server_;
@@ -550,21 +583,15 @@ class Soak {
 
     MakeProgramFolder();
     const std::string marketPage = test::MarketResultPage(Listings());
-    const auto hugeMarketPage =
-        std::make_shared<const std::string>(Huge(marketPage, kListingStart));
+    Filler();
     test::FakeMemberCentre centre;
     centre.Start();
     MisbehavingServer promotion(
         test::kPromotionSearchPath,
         [](const httplib::Request& req) { return test::PromotionPage(Entries(KeywordOf(req))); },
-        [](const httplib::Request& req) {
-          return std::make_shared<const std::string>(
-              Huge(test::PromotionPage(Entries(KeywordOf(req))), kEntryStart));
-        },
         kEntryStart, kNulEntries + 1, gate_);
     MisbehavingServer market(
-        "/search", [&marketPage](const httplib::Request&) { return marketPage; },
-        [&hugeMarketPage](const httplib::Request&) { return hugeMarketPage; }, kListingStart,
+        "/search", [&marketPage](const httplib::Request&) { return marketPage; }, kListingStart,
         kNulListings + 1, gate_);
     promotion_ = &promotion;
     market_ = &market;
