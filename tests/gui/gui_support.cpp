@@ -31,16 +31,6 @@ QString FromGbk(const Text& gbk) {
   return decoder.decode(QByteArray(gbk.data(), static_cast<qsizetype>(gbk.size())));
 }
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char piece[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(piece, sizeof piece, "%02x ", c);
-    out += piece;
-  }
-  return out;
-}
-
 namespace {
 int argc = 1;
 char name[] = "kes_gui_tests";

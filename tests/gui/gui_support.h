@@ -9,6 +9,7 @@
 
 #include "platform/qt/qt_toolkit.h"
 #include "platform/window_description.h"
+#include "tests/support/hex.h"
 
 namespace kes::guitest {
 
@@ -18,7 +19,7 @@ inline Text Gbk(const char* utf8) {
   return Gbk(QString::fromUtf8(utf8));
 }
 QString FromGbk(const Text& gbk);
-std::string Hex(const std::string& bytes);
+using kes::test::Hex;
 
 // A Qt toolkit with a window built from `spec` and shown, current for the test (SetToolkit).
 class Window {

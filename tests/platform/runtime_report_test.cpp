@@ -7,19 +7,12 @@
 #include "platform/headless/headless_toolkit.h"
 #include "platform/runtime.h"
 #include "platform/toolkit.h"
+#include "tests/support/hex.h"
 
 namespace kes {
 namespace {
 
-std::string Hex(const std::string& bytes) {
-  std::string out;
-  char piece[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(piece, sizeof piece, "%02x ", c);
-    out += piece;
-  }
-  return out;
-}
+using kes::test::Hex;
 
 // GBK bytes of the report's pieces.
 const std::string kHeading = "\xd4\xcb\xd0\xd0\xca\xb1\xb3\xf6\xb4\xed\x21";  // 运行时出错!

@@ -20,6 +20,7 @@
 
 #include "platform/toolkit.h"
 #include "platform/window_description.h"
+#include "tests/support/hex.h"
 
 namespace kes::contract {
 
@@ -58,22 +59,15 @@ struct ContractParam {
 };
 
 // Test listings name the toolkit instead of dumping the parameter's bytes.
-inline void PrintTo(const ContractParam& param, std::ostream* os) { *os << param.name; }
+inline void PrintTo(const ContractParam& param, std::ostream* os) {
+  *os << param.name;
+}
 
 inline std::string ParamName(const ::testing::TestParamInfo<ContractParam>& info) {
   return info.param.name;
 }
 
-// Bytes in hex, so that a failed comparison shows what differs.
-inline std::string Hex(const std::string& bytes) {
-  std::string out;
-  char piece[4];
-  for (unsigned char c : bytes) {
-    std::snprintf(piece, sizeof piece, "%02x ", c);
-    out += piece;
-  }
-  return out;
-}
+using kes::test::Hex;
 
 // ---------------------------------------------------------------------------------------------
 // The contract window
