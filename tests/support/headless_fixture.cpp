@@ -8,6 +8,8 @@
 
 #include "app/globals.h"
 #include "app/main_window.h"
+#include "app/units.h"
+#include "platform/cookie_jar.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/runtime.h"
@@ -42,6 +44,8 @@ void ResetGlobals() {
 
 void HeadlessWindowTest::SetUp() {
   ResetGlobals();
+  savedHosts_ = Hosts();
+  CookieJar::Session().Clear();
   RegisterExitRoutine(nullptr);
   std::string pattern = (std::filesystem::temp_directory_path() / "kes-program-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
@@ -54,12 +58,24 @@ void HeadlessWindowTest::SetUp() {
 }
 
 void HeadlessWindowTest::TearDown() {
+  SetHostsForTesting(savedHosts_);
+  CookieJar::Session().Clear();
   SetToolkit(nullptr);
   SetProgramDirectoryForTesting(Text());
   RegisterExitRoutine(nullptr);
   ResetGlobals();
   std::error_code ignored;
   if (!programDir_.empty()) std::filesystem::remove_all(programDir_, ignored);
+}
+
+void HeadlessWindowTest::AddHiddenListRow(const Text& id, const Text& title,
+                                          const Text& sellerNick) {
+  // The unit's name as the program spells it (GBK), whatever this file's literals are.
+  const Text list = Utf8ToGbk(std::string(units::超级列表框1));
+  const int row = tk.ListViewInsertRow(list);
+  tk.ListViewSetCell(list, row, 0, id);
+  tk.ListViewSetCell(list, row, 1, title);
+  tk.ListViewSetCell(list, row, 2, sellerNick);
 }
 
 std::vector<EventBinding> HeadlessWindowTest::MainEventsWithCreated(Handler created) {

@@ -10,7 +10,8 @@
 //
 // SetUp resets the three globals, makes the toolkit current, points the program folder at a
 // fresh temporary folder and loads the main window with its event bindings, but without a
-// created handler (so no notice page is fetched and no template is listed). Override
+// created handler (so no notice page is fetched and no template is listed). The host settings
+// a test changes and the shared web session are put back afterwards. Override
 // CreatedHandler(), or call LoadMainWindow() again, to start from a different creation.
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/headless/headless_toolkit.h"
+#include "platform/settings.h"
 #include "platform/types.h"
 #include "platform/window_description.h"
 
@@ -63,6 +65,9 @@ class HeadlessWindowTest : public ::testing::Test {
   bool Exists(std::string_view relative) const { return std::filesystem::exists(Path(relative)); }
   bool Exists(std::u8string_view relative) const { return std::filesystem::exists(Path(relative)); }
 
+  // A new last row of the hidden item list 超级列表框1, as the promotion list fills it.
+  void AddHiddenListRow(const Text& id, const Text& title, const Text& sellerNick);
+
   static void MakeFolderAt(const std::filesystem::path& path);
   static void WriteFileAt(const std::filesystem::path& path, const ByteSet& bytes);
   static ByteSet ReadFileAt(const std::filesystem::path& path);
@@ -70,6 +75,7 @@ class HeadlessWindowTest : public ::testing::Test {
   headless::HeadlessToolkit tk;
 
  private:
+  HostSettings savedHosts_;
   std::filesystem::path programDir_;
   Text programDirGbk_;
 };

@@ -51,30 +51,16 @@ class ItemLookupTest : public test::HeadlessWindowTest {
  protected:
   void SetUp() override {
     test::HeadlessWindowTest::SetUp();
-    savedHosts = Hosts();
     HostSettings hosts = Hosts();
     hosts.itemSearchHost = market.host();
     SetHostsForTesting(hosts);
   }
 
-  void TearDown() override {
-    SetHostsForTesting(savedHosts);
-    test::HeadlessWindowTest::TearDown();
-  }
-
-  void AddRow(const std::string& id, const std::string& title, const std::string& nick) {
-    const int row = Tk().ListViewInsertRow(units::超级列表框1);
-    Tk().ListViewSetCell(units::超级列表框1, row, 0, id);
-    Tk().ListViewSetCell(units::超级列表框1, row, 1, title);
-    Tk().ListViewSetCell(units::超级列表框1, row, 2, nick);
-  }
-
   test::FakeMarketplace market;
-  HostSettings savedHosts;
 };
 
 TEST_F(ItemLookupTest, TakesTheFourFieldsOfTheItemsEntry) {
-  AddRow("1001", "羊毛围巾", "shopA");
+  AddHiddenListRow("1001", "羊毛围巾", "shopA");
   market.SetDefaultPage(test::MarketResultPage({Listing("999", "9"), Listing("1001", "1")}));
 
   const auto before = tk.Now();
@@ -102,7 +88,7 @@ TEST_F(ItemLookupTest, TakesTheFourFieldsOfTheItemsEntry) {
 }
 
 TEST_F(ItemLookupTest, LogLinesFrameTheRequestAndTheWaitsLetEventsRun) {
-  AddRow("1", "t", "n");
+  AddHiddenListRow("1", "t", "n");
   const std::string start = "开始搜寻t的信息\r\n";
   std::vector<std::string> logSeen;
   // Events run in both waits; the log shows how far the lookup has come.
@@ -114,8 +100,8 @@ TEST_F(ItemLookupTest, LogLinesFrameTheRequestAndTheWaitsLetEventsRun) {
 }
 
 TEST_F(ItemLookupTest, RankIsTheItemNumberAndEachLookupRequestsAgain) {
-  AddRow("1", "same", "a");
-  AddRow("2", "same", "b");
+  AddHiddenListRow("1", "same", "a");
+  AddHiddenListRow("2", "same", "b");
   market.SetDefaultPage(test::MarketResultPage({Listing("1", "1"), Listing("2", "2")}));
   const ItemRecord first = LookUpItem(1);
   const ItemRecord second = LookUpItem(2);
@@ -126,7 +112,7 @@ TEST_F(ItemLookupTest, RankIsTheItemNumberAndEachLookupRequestsAgain) {
 }
 
 TEST_F(ItemLookupTest, QueryCarriesTheTitleAsTyped) {
-  AddRow("1", "围巾 red&size=L", "n");
+  AddHiddenListRow("1", "围巾 red&size=L", "n");
   LookUpItem(1);
   ASSERT_EQ(market.Requests().size(), 1u);
   // Nothing of the title is escaped: "&" starts another parameter as it stands.
@@ -190,7 +176,7 @@ TEST_F(ItemLookupTest, EntryAndFieldEdges) {
       {"no 如实描述 after the id", "5", "<div nid=\"5\">" + kFull + "</div>", {"", "", "", ""}},
       {"an id the page does not hold", "6", Entry("5", kFull), {"", "", "", ""}},
   };
-  AddRow("", "", "");
+  AddHiddenListRow("", "", "");
   int row = 0;
   for (const EntryCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -204,7 +190,7 @@ TEST_F(ItemLookupTest, FailedRequestGivesEmptyFieldsAndBothLines) {
   HostSettings hosts = Hosts();
   hosts.itemSearchHost = "127.0.0.1:" + std::to_string(test::RefusedPort());
   SetHostsForTesting(hosts);
-  AddRow("1001", "围巾", "shopA");
+  AddHiddenListRow("1001", "围巾", "shopA");
 
   const auto before = tk.Now();
   const ItemRecord r = LookUpItem(1);
@@ -216,7 +202,7 @@ TEST_F(ItemLookupTest, FailedRequestGivesEmptyFieldsAndBothLines) {
 }
 
 TEST_F(ItemLookupTest, RowBeyondTheListSearchesEmptyAndTakesTheFirstListedItem) {
-  AddRow("1001", "围巾", "shopA");
+  AddHiddenListRow("1001", "围巾", "shopA");
   market.SetDefaultPage(test::MarketResultPage({Listing("777", "7"), Listing("1001", "1")}));
 
   const ItemRecord r = LookUpItem(2);

@@ -43,7 +43,6 @@ class KeywordPageTest : public test::HeadlessWindowTest {
  protected:
   void SetUp() override {
     test::HeadlessWindowTest::SetUp();
-    savedHosts = Hosts();
     HostSettings hosts = Hosts();
     hosts.itemSearchHost = market.host();
     hosts.makerSiteHost = kMaker;
@@ -56,22 +55,10 @@ class KeywordPageTest : public test::HeadlessWindowTest {
     MakeFolder(u8"单页生成/模板/模板一");
     WriteFile(u8"单页生成/模板/模板一/模板文件.htm", "template file");
     WriteFile(u8"单页生成/模板/模板一/效果预览.htm", "preview");
-    AddRow("1001", "甲", "n1");
-    AddRow("1002", "乙", "n2");
-    AddRow("1003", "丙", "n3");
+    AddHiddenListRow("1001", "甲", "n1");
+    AddHiddenListRow("1002", "乙", "n2");
+    AddHiddenListRow("1003", "丙", "n3");
     SetBoxes("模板一", "H[#关键词#]|", "<[#商品排名#]:[#商品标题#]>", "|F", "2");
-  }
-
-  void TearDown() override {
-    SetHostsForTesting(savedHosts);
-    test::HeadlessWindowTest::TearDown();
-  }
-
-  void AddRow(const std::string& id, const std::string& title, const std::string& nick) {
-    const int row = Tk().ListViewInsertRow(units::超级列表框1);
-    Tk().ListViewSetCell(units::超级列表框1, row, 0, id);
-    Tk().ListViewSetCell(units::超级列表框1, row, 1, title);
-    Tk().ListViewSetCell(units::超级列表框1, row, 2, nick);
   }
 
   void SetBoxes(const Text& name, const Text& header, const Text& loop, const Text& footer,
@@ -104,13 +91,12 @@ class KeywordPageTest : public test::HeadlessWindowTest {
   Text Log() { return Tk().Content(units::编辑框8); }
 
   test::FakeMarketplace market;
-  HostSettings savedHosts;
 };
 
 TEST_F(KeywordPageTest, WritesThePageBytesOfTheTemplateFilledWithTheItems) {
   Tk().ListViewClear(units::超级列表框1);
-  AddRow("1001", "羊毛围巾女冬", "暖暖小店");
-  AddRow("2002", "围巾男士", "shopB");
+  AddHiddenListRow("1001", "羊毛围巾女冬", "暖暖小店");
+  AddHiddenListRow("2002", "围巾男士", "shopB");
   market.SetDefaultPage(test::MarketResultPage(
       {{"1001", "x", "http://img.example/1001.jpg", "http://item.example/1001", "59.00", "120"},
        {"2002", "y", "http://img.example/2002.jpg", "http://item.example/2002", "88.00", "35"}}));

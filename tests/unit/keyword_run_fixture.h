@@ -111,8 +111,6 @@ class KeywordRunTest : public HeadlessWindowTest {
     for (const char* name : {"http_proxy", "HTTP_PROXY", "all_proxy", "ALL_PROXY"})
       ::unsetenv(name);
     HeadlessWindowTest::SetUp();
-    CookieJar::Session().Clear();
-    savedHosts_ = Hosts();
     centre.Start();
     HostSettings hosts;
     hosts.memberCentreHost = centre.host();
@@ -141,12 +139,6 @@ class KeywordRunTest : public HeadlessWindowTest {
     tk.UserChooseComboItem(units::组合框1, 0);
     tk.Type(units::编辑框7, "2");
     tk.CloseInfoBoxesAfter(0);
-  }
-
-  void TearDown() override {
-    SetHostsForTesting(savedHosts_);
-    CookieJar::Session().Clear();
-    HeadlessWindowTest::TearDown();
   }
 
   // What the login browser holds once the user has logged in there.
@@ -200,7 +192,6 @@ class KeywordRunTest : public HeadlessWindowTest {
   FakeMarketplace market;
 
  private:
-  HostSettings savedHosts_;
 };
 
 }  // namespace kes::test

@@ -23,8 +23,6 @@ class LoginTest : public test::HeadlessWindowTest {
       ::unsetenv(name);
     }
     HeadlessWindowTest::SetUp();
-    CookieJar::Session().Clear();
-    savedHosts = Hosts();
     // "退出" only inside a comment of the page source.
     centre.server().server().Get(
         "/comment.htm", [](const httplib::Request&, httplib::Response& res) {
@@ -35,14 +33,9 @@ class LoginTest : public test::HeadlessWindowTest {
           res.set_content("<html><!-- \xCD\xCB\xB3\xF6 --></html>", "text/html");
         });
     centre.Start();
-    HostSettings hosts = savedHosts;
+    HostSettings hosts = Hosts();
     hosts.memberCentreHost = centre.host();
     SetHostsForTesting(hosts);
-  }
-  void TearDown() override {
-    SetHostsForTesting(savedHosts);
-    CookieJar::Session().Clear();
-    HeadlessWindowTest::TearDown();
   }
 
   // What the browser keeps once the user has logged in there.
@@ -56,7 +49,6 @@ class LoginTest : public test::HeadlessWindowTest {
   }
 
   test::FakeMemberCentre centre;
-  HostSettings savedHosts;
 };
 
 TEST_F(LoginTest, BeforeTheFirstLoginClickTheBrowserShowsNothingAndNobodyIsLoggedIn) {
