@@ -5,11 +5,11 @@
 
 #include <vector>
 
-#include "app/globals.h"
-#include "app/units.h"
 #include "collect/http_request.h"
 #include "collect/login.h"
 #include "collect/promotion_list.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "pages/keyword_page.h"
 #include "pages/templates.h"
 #include "platform/runtime.h"

@@ -2,7 +2,7 @@
 // Both toolkits build the window from this table.
 #include "app/main_window.h"
 
-#include "app/units.h"
+#include "core/units.h"
 #include "platform/settings.h"
 
 namespace kes {

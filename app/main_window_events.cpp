@@ -1,9 +1,9 @@
 // The table that binds unit events to the tool's handlers; no other unit has a handler.
 #include "app/keyword_run.h"
 #include "app/main_window.h"
-#include "app/units.h"
 #include "app/window_creation.h"
 #include "collect/login.h"
+#include "core/units.h"
 #include "pages/template_pages.h"
 #include "pages/templates.h"
 

@@ -1,7 +1,7 @@
 #include "app/program_entry.h"
 
-#include "app/globals.h"
 #include "app/main_window.h"
+#include "core/globals.h"
 #include "platform/runtime.h"
 #include "platform/toolkit.h"
 

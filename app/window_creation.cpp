@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "app/globals.h"
-#include "app/units.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"

@@ -1,8 +1,8 @@
 #include "collect/item_lookup.h"
 
-#include "app/globals.h"
-#include "app/units.h"
 #include "collect/http_request.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 #include "text/text.h"

@@ -1,7 +1,7 @@
 #include "collect/login.h"
 
-#include "app/units.h"
 #include "collect/http_request.h"
+#include "core/units.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
 #include "text/text.h"

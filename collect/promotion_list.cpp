@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/units.h"
+#include "core/units.h"
 #include "platform/toolkit.h"
 #include "text/text.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/units.h"
 #include "collect/item_lookup.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/settings.h"

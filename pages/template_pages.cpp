@@ -1,7 +1,7 @@
 // The template list's choice and the two radio boxes that show the editor and the preview.
 #include "pages/template_pages.h"
 
-#include "app/units.h"
+#include "core/units.h"
 #include "pages/templates.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/units.h"
 #include "collect/http_request.h"
+#include "core/units.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/toolkit.h"

@@ -22,8 +22,8 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/program_entry.h"
+#include "core/globals.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "tests/e2e/e2e_services.h"

@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "app/units.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 
@@ -29,7 +29,7 @@ TEST_F(FixtureTest, StartsFromAFreshMainWindowWithoutCreation) {
   EXPECT_EQ(tk.BuiltUnits().size(), 55u);
   EXPECT_EQ(tk.WindowTitle(), "Kestrova2.0");
   EXPECT_TRUE(tk.RaisedEvents().empty());  // no created handler ran
-  // This file uses the names of app/units.h as UTF-8; the window must still hold them as GBK
+  // This file uses the names of core/units.h as UTF-8; the window must still hold them as GBK
   // (the two spellings must not be merged at link time).
   EXPECT_EQ(tk.ListBoxItemText(G(units::列表框1), 0), "");
   EXPECT_EQ(tk.CurrentPage(G(units::选择夹2)), 0);

@@ -38,9 +38,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "app/units.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/cookie_jar.h"
 #include "platform/files.h"
 #include "platform/gbk.h"

@@ -6,9 +6,9 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "app/globals.h"
 #include "app/main_window.h"
-#include "app/units.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/cookie_jar.h"
 #include "platform/files.h"
 #include "platform/gbk.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/units.h"
+#include "core/units.h"
 #include "platform/settings.h"
 #include "tests/support/fake_marketplace.h"
 #include "tests/support/headless_fixture.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/units.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/settings.h"
 #include "tests/support/fake_marketplace.h"
 #include "tests/support/headless_fixture.h"

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 
-#include "app/units.h"
 #include "collect/http_request.h"
+#include "core/units.h"
 #include "platform/cookie_jar.h"
 #include "platform/settings.h"
 #include "tests/support/fake_member_centre.h"

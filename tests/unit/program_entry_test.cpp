@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "core/globals.h"
 #include "platform/files.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/runtime.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/units.h"
+#include "core/units.h"
 #include "pages/templates.h"
 #include "platform/files.h"
 #include "tests/support/headless_fixture.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/units.h"
+#include "core/units.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/template_cases.h"
 

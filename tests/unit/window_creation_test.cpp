@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
-#include "app/units.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "platform/settings.h"
 #include "platform/skin.h"
 #include "platform/skin_data.h"
