@@ -11,7 +11,7 @@
 #include "core/globals.h"
 #include "core/units.h"
 #include "pages/keyword_page.h"
-#include "pages/templates.h"
+#include "pages/template_file.h"
 #include "platform/runtime.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"

@@ -5,7 +5,7 @@
 #include "collect/login.h"
 #include "core/units.h"
 #include "pages/template_pages.h"
-#include "pages/templates.h"
+#include "pages/template_file.h"
 
 namespace kes {
 

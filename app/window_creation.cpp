@@ -6,6 +6,7 @@
 
 #include "core/globals.h"
 #include "core/units.h"
+#include "pages/store_path.h"
 #include "platform/files.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
@@ -32,7 +33,7 @@ void OnWindowCreated() {
   // Every folder of the template store that is not a dot-folder, in the order the search
   // gives them (by name).
   FolderSearch search;
-  const Text pattern = ProgramDirectory() + "\\单页生成\\模板\\*.*";
+  const Text pattern = TemplateStore('\\') + "*.*";
   Text name = FindFolderEntry(pattern, kAttributeDirectory, false, search);
   while (!name.empty()) {
     if (LeftText(name, 1) != ".") Tk().ListBoxAddItem(列表框1, name);

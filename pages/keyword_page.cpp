@@ -1,12 +1,11 @@
 #include "pages/keyword_page.h"
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "collect/item_lookup.h"
 #include "core/globals.h"
 #include "core/units.h"
+#include "pages/store_path.h"
 #include "platform/files.h"
 #include "platform/gbk.h"
 #include "platform/settings.h"
@@ -16,58 +15,23 @@
 namespace kes {
 namespace {
 
-// The components of a relative path in UTF-8; both separators count, as for the file calls.
-std::vector<std::string> PathComponents(const std::string& path) {
-  std::vector<std::string> parts(1);
-  for (char c : path) {
-    if (c == '\\' || c == '/') {
-      parts.emplace_back();
-    } else {
-      parts.back() += c;
-    }
-  }
-  return parts;
-}
-
-bool LeavesFolder(const std::string& relative) {
-  if (!relative.empty() && (relative.front() == '\\' || relative.front() == '/')) return true;
-  for (const std::string& part : PathComponents(relative)) {
-    if (part == "..") return true;
-  }
-  return false;
-}
-
-// The keyword and the template name come from the user and the promotion list: a page must
-// land inside its template's folder and must not replace the template file or its preview.
-// Judged on the decoded names, so that a GBK trail byte 0x5C is not taken for a separator.
-bool PageNameIsSafe(const Text& templateName, const Text& keyword) {
-  std::string name, page;
-  if (!GbkToUtf8Exact(templateName, name) || !GbkToUtf8Exact(keyword + ".htm", page)) {
-    return false;
-  }
-  if (LeavesFolder(name) || LeavesFolder(page)) return false;
-
-  // The steps below "模板" to the page: an empty or "." name leaves the page in the store
-  // itself, where a keyword with a separator can reach another template's folder.
-  auto steps = [](const std::string& path) {
-    std::vector<std::string> placed;
-    for (std::string& part : PathComponents(path)) {
-      if (!part.empty() && part != ".") placed.push_back(std::move(part));
-    }
-    return placed;
-  };
-  const std::vector<std::string> inFolder = steps(page);
-  const std::size_t belowStore = steps(name).size() + inFolder.size();
-  if (inFolder.size() != 1 && belowStore != 2) return true;
-  return inFolder.back() != GbkToUtf8("模板文件.htm") &&
-         inFolder.back() != GbkToUtf8("效果预览.htm");
-}
-
 bool LookupsInterrupted() {
   return StopRequested == 1 || Tk().WindowClosing();
 }
 
 }  // namespace
+
+// The keyword and the template name come from the user and the promotion list: a page must
+// land inside its template's folder and must not replace the template file or its preview.
+bool PageNameIsSafe(const Text& templateName, const Text& keyword) {
+  const auto folder = StepsDown(templateName);
+  const auto page = StepsDown(keyword + ".htm");
+  if (!folder || !page) return false;
+  // An empty or "." template name leaves the page in the store itself, where a keyword with a
+  // separator can reach another template's folder.
+  if (page->size() != 1 && folder->size() + page->size() != 2) return true;
+  return page->back() != GbkToUtf8("模板文件.htm") && page->back() != GbkToUtf8("效果预览.htm");
+}
 
 bool GenerateKeywordPage() {
   if (Tk().Content(units::编辑框7).empty()) Tk().ShowInfoBox("请添加商品生成数量");
@@ -100,8 +64,7 @@ bool GenerateKeywordPage() {
   const Text page = credit == Hosts().makerSiteHost ? header + items + footer : header + footer;
 
   const Text templateName = Tk().Content(units::编辑框2);
-  const Text path =
-      ProgramDirectory() + "\\单页生成\\模板\\" + templateName + "\\" + CurrentKeyword + ".htm";
+  const Text path = TemplateStore('\\') + templateName + "\\" + CurrentKeyword + ".htm";
   const bool written =
       PageNameIsSafe(templateName, CurrentKeyword) && WriteBytesToFile(path, ToBytes(page));
   if (!written) {

@@ -2,7 +2,8 @@
 #include "pages/template_pages.h"
 
 #include "core/units.h"
-#include "pages/templates.h"
+#include "pages/store_path.h"
+#include "pages/template_file.h"
 #include "platform/files.h"
 #include "platform/toolkit.h"
 
@@ -15,7 +16,7 @@ constexpr int kPreviewPage = 3;
 // Read afresh at every use: the selection may have changed since.
 Text TemplateFolderPath() {
   const int index = Tk().CurrentSelection(units::列表框1);
-  return ProgramDirectory() + "/单页生成/模板/" + Tk().ListBoxItemText(units::列表框1, index);
+  return TemplateStore('/') + Tk().ListBoxItemText(units::列表框1, index);
 }
 
 Text PreviewFilePath() {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/units.h"
-#include "pages/templates.h"
+#include "pages/template_file.h"
 #include "platform/files.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/template_cases.h"

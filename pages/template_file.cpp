@@ -1,14 +1,14 @@
 // The template editor's operations: the four boxes 编辑框2 to 编辑框5 are the working copy of
 // the template selected in 列表框1, and the template file is header, loop-start marker, loop
 // code, loop-end marker and footer, nothing more.
-#include "pages/templates.h"
+#include "pages/template_file.h"
 
 #include <string>
 
 #include "collect/http_request.h"
 #include "core/units.h"
+#include "pages/store_path.h"
 #include "platform/files.h"
-#include "platform/gbk.h"
 #include "platform/toolkit.h"
 #include "text/text.h"
 
@@ -29,34 +29,20 @@ Text Footer(const Text& text) {
   return text.substr(static_cast<std::size_t>(end - 1) + kLoopEnd.size());
 }
 
+}  // namespace
+
 // A name is saved only when it names a folder inside the store: not the store itself (an empty
 // name, or one of only "." steps, would put the file straight into "模板", where no list shows
-// it), and nothing outside it. Judged on the decoded characters, since a GBK trail byte can
-// look like a separator.
+// it), and nothing outside it.
 bool NameStaysInStore(const Text& name) {
-  std::string decoded;
-  if (name.empty() || !GbkToUtf8Exact(name, decoded)) return false;
-  if (decoded.front() == '\\' || decoded.front() == '/') return false;
-  bool namesFolder = false;
-  std::size_t begin = 0;
-  while (begin <= decoded.size()) {
-    std::size_t end = decoded.find_first_of("\\/", begin);
-    if (end == std::string::npos) end = decoded.size();
-    std::string step = decoded.substr(begin, end - begin);
-    if (step == "..") return false;
-    if (!step.empty() && step != ".") namesFolder = true;
-    begin = end + 1;
-  }
-  return namesFolder;
+  const auto steps = StepsDown(name);
+  return steps && !steps->empty();
 }
-
-}  // namespace
 
 void LoadTemplate() {
   using namespace units;
   const Text name = SelectedTemplateName();
-  const Text text =
-      HttpRequest(ProgramDirectory() + "/单页生成/模板/" + name + "/模板文件.htm", "POST");
+  const Text text = HttpRequest(TemplateStore('/') + name + "/模板文件.htm", "POST");
   Tk().SetContent(编辑框2, name);
   Tk().SetContent(编辑框3, TextBetween(text, "", kLoopStart, 0));
   Tk().SetContent(编辑框4, TextBetween(text, kLoopStart, kLoopEnd, 0));
@@ -73,7 +59,7 @@ void OnSaveTemplateButton() {
 
   const Text name = Tk().Content(编辑框2);
   if (!NameStaysInStore(name)) return;
-  const Text folder = ProgramDirectory() + "\\单页生成\\模板\\" + name;
+  const Text folder = TemplateStore('\\') + name;
   const Text path = folder + "\\模板文件.htm";
   // The write replaces an existing file in one step, so the old file is not deleted first: a
   // failed save must leave the previous template as it was.
