@@ -53,10 +53,18 @@ UnitSpec MultiLine(UnitSpec unit) {
   return unit;
 }
 
-WindowSpec BuildDescription() {
+struct Description {
+  WindowSpec window;
+  // The units whose texts follow the maker's host, by their place in the table: taken down
+  // while the table is built, so that no lookup by name can miss one.
+  std::size_t credit = 0, downloadLink = 0, tutorialLink = 0;
+};
+
+Description BuildDescription() {
   using namespace units;
   using K = UnitKind;
-  WindowSpec w;
+  Description d;
+  WindowSpec& w = d.window;
   w.title = "Kestrova2.0";
   w.outerWidth = 754;
   w.outerHeight = 629;
@@ -76,9 +84,11 @@ WindowSpec BuildDescription() {
   notice.visible = false;
   notice.textColor = 0x800080;
   u.push_back(notice);
-  u.push_back(Unit(标签3, K::Label, kOnWindow, -1, 16, 576, 216, 16));  // credit, filled below
+  d.credit = u.size();
+  u.push_back(Unit(标签3, K::Label, kOnWindow, -1, 16, 576, 216, 16));
   u.push_back(Unit(标签5, K::Label, kOnWindow, -1, 288, 576, 120, 16, "技术QQ：8001730"));
   u.push_back(Unit(标签6, K::Label, kOnWindow, -1, 456, 576, 120, 16, "交流群：8001731"));
+  d.downloadLink = u.size();
   u.push_back(Unit(超级链接框1, K::HyperlinkBox, kOnWindow, -1, 624, 576, 96, 16, "最新版本下载"));
 
   // Page "单页生成" of 选择夹1: the inputs and buttons on the left.
@@ -133,6 +143,7 @@ WindowSpec BuildDescription() {
   u.push_back(Unit(分组框8, K::GroupBox, 选择夹2, 1, 0, 0, 520, 136));
   u.push_back(WithFont(
       Unit(标签8, K::Label, 分组框8, -1, 72, 24, 360, 40, "模板制作教程请看官网说明"), "黑体", 29));
+  d.tutorialLink = u.size();
   u.push_back(Unit(超级链接框2, K::HyperlinkBox, 分组框8, -1, 440, 64, 56, 24, "点击查看"));
   u.push_back(Unit(标签1, K::Label, 选择夹2, 1, 8, 104, 64, 24, "模板名称："));
   u.push_back(Unit(编辑框2, K::EditBox, 选择夹2, 1, 80, 104, 112, 24));
@@ -158,26 +169,20 @@ WindowSpec BuildDescription() {
   // Page 4: help.
   u.push_back(Unit(分组框17, K::GroupBox, 选择夹2, 4, 1, 0, 527, 432, "使用帮助："));
   u.push_back(Unit(超文本浏览框3, K::HtmlViewer, 分组框17, -1, 7, 16, 512, 408));
-  return w;
-}
-
-UnitSpec& Find(WindowSpec& window, UnitName name) {
-  for (UnitSpec& unit : window.units) {
-    if (unit.name == name) return unit;
-  }
-  return window.units.front();  // not reached: every name asked for is in the table
+  return d;
 }
 
 }  // namespace
 
 const WindowSpec& MainWindowDescription() {
-  static WindowSpec window = BuildDescription();
+  static Description d = BuildDescription();
   // The maker's host is a setting that a test may change: the texts built from it follow.
   const Text site = "http://" + Hosts().makerSiteHost;
-  Find(window, units::标签3).text = "Tavendil工作室 " + Hosts().makerSiteHost;
-  Find(window, units::超级链接框1).target = site;
-  Find(window, units::超级链接框2).target = site;
-  return window;
+  std::vector<UnitSpec>& table = d.window.units;
+  table[d.credit].text = "Tavendil工作室 " + Hosts().makerSiteHost;
+  table[d.downloadLink].target = site;
+  table[d.tutorialLink].target = site;
+  return d.window;
 }
 
 }  // namespace kes
