@@ -1,5 +1,7 @@
 #include "tests/support/fake_member_centre.h"
 
+#include "platform/cookie_jar.h"
+
 namespace kes::test {
 namespace {
 
@@ -30,6 +32,15 @@ bool CookieHeaderHolds(const std::string& header, const std::string& pair) {
     pos = end + 1;
   }
   return false;
+}
+
+void FakeMemberCentre::StoreSessionCookie() const {
+  Cookie session;
+  session.name = cookieName_;
+  session.value = cookieValue_;
+  session.domain = "127.0.0.1";
+  session.httpOnly = true;
+  CookieJar::Session().Store(session);
 }
 
 FakeMemberCentre::FakeMemberCentre(std::string cookieName, std::string cookieValue)

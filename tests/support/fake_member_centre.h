@@ -31,6 +31,9 @@ class FakeMemberCentre {
   // "name=value", as it stands in a Cookie header.
   std::string SessionCookie() const { return cookieName_ + "=" + cookieValue_; }
   const std::string& cookieName() const { return cookieName_; }
+  // Puts into the shared web session what the login browser keeps once the user has logged in
+  // here: the session cookie, as the login sets it.
+  void StoreSessionCookie() const;
   bool CarriesSession(const RecordedRequest& request) const;
   bool CarriesSession(const httplib::Request& request) const;
 

@@ -143,12 +143,7 @@ class KeywordRunTest : public HeadlessWindowTest {
 
   // What the login browser holds once the user has logged in there.
   void LogIn() {
-    Cookie session;
-    session.name = centre.cookieName();
-    session.value = "a1b2c3d4";
-    session.domain = "127.0.0.1";
-    session.httpOnly = true;
-    CookieJar::Session().Store(session);
+    centre.StoreSessionCookie();
     tk.SetViewerAddress(units::超文本浏览框1, centre.PageUrl());
   }
 

@@ -39,14 +39,7 @@ class LoginTest : public test::HeadlessWindowTest {
   }
 
   // What the browser keeps once the user has logged in there.
-  void BrowserLogsIn() {
-    Cookie session;
-    session.name = centre.cookieName();
-    session.value = "a1b2c3d4";
-    session.domain = "127.0.0.1";
-    session.httpOnly = true;
-    CookieJar::Session().Store(session);
-  }
+  void BrowserLogsIn() { centre.StoreSessionCookie(); }
 
   test::FakeMemberCentre centre;
 };
