@@ -113,7 +113,8 @@ TEST(ProgramProcess, FatalErrorsEndWith255WithoutTheExitRoutine) {
 }
 
 #ifdef KES_WITH_ALLOCATION_HOOKS
-// The helper's standard error also holds the toolkit's own start-up notes, before the report.
+// The helper's standard error also holds the notes of the toolkit and of the web engine's own
+// processes, before the report and after it.
 class FatalErrorOffTheWindowThread : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -149,8 +150,7 @@ TEST_F(FatalErrorOffTheWindowThread, OutOfMemoryOnAWorkerGoesToStandardErrorAndE
   EXPECT_FALSE(fs::exists(marker_)) << "the exit routine ran";
   EXPECT_TRUE(run.lines.empty()) << "a box was built off the window thread";
   const std::string errors = Errors();
-  EXPECT_TRUE(errors.ends_with(kReportUtf8))
-      << Hex(errors.substr(errors.size() - std::min(errors.size(), kReportUtf8.size())));
+  EXPECT_NE(errors.find(kReportUtf8), std::string::npos) << Hex(errors);
   EXPECT_EQ(errors.find(kHeadingUtf8), errors.rfind(kHeadingUtf8)) << "one report only";
 }
 
