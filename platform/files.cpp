@@ -205,6 +205,16 @@ int CreateTemporaryBeside(const std::string& folder, std::string& tempPath) {
   return -1;
 }
 
+TemporaryFileMaker makeTemporaryBeside = CreateTemporaryBeside;
+
+// Created or emptied, then written: what remains after a failure midway is empty or cut.
+bool WriteInPlace(const std::string& target, const ByteSet& bytes) {
+  int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  return (::close(fd) == 0) && ok;
+}
+
 }  // namespace
 
 Text ProgramDirectory() {
@@ -224,6 +234,10 @@ Text ProgramDirectory() {
 
 void SetProgramDirectoryForTesting(const Text& directory) {
   ProgramDirectoryOverride() = directory;
+}
+
+void SetTemporaryFileMakerForTesting(TemporaryFileMaker maker) {
+  makeTemporaryBeside = maker != nullptr ? maker : CreateTemporaryBeside;
 }
 
 bool FileSystemPath(const Text& gbkPath, std::string& fsPath) {
@@ -281,8 +295,13 @@ bool WriteBytesToFile(const Text& path, const ByteSet& bytes) {
                        : slash == 0               ? "/"
                                                   : target.substr(0, slash);
   std::string tempPath;
-  int fd = CreateTemporaryBeside(folder, tempPath);
-  if (fd < 0) return false;
+  int fd = makeTemporaryBeside(folder, tempPath);
+  if (fd < 0) {
+    // A folder that the user may not write can hold a file that the user may write. Any other
+    // refusal (no space, quota, I/O) leaves the target untouched.
+    const int error = errno;
+    return (error == EACCES || error == EPERM) && WriteInPlace(target, bytes);
+  }
   bool ok = (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteAll(fd, bytes) &&
             ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

@@ -3,6 +3,7 @@
 // (the GBK text is converted for the file system first, so a 0x5C trail byte of a GBK
 // character never separates).
 #include <memory>
+#include <string>
 
 #include "platform/types.h"
 
@@ -18,11 +19,19 @@ bool FileSystemPath(const Text& gbkPath, std::string& fsPath);
 bool FileExists(const Text& path);  // any entry, file or folder
 bool EraseFile(const Text& path);
 bool CreateFolder(const Text& path);  // the last level only
-// Creates or replaces the file with the bytes. The replacement is atomic: a temporary file in
-// the same folder, flushed, then renamed over the old one, so a failed write leaves the old
-// file as it was. An existing target that cannot be written (read-only, a folder) fails.
-// 1 on success; 0 when the path is empty or anything fails.
+// Creates or replaces the file with the bytes; false when the path is empty or the write fails.
+// The replacement is atomic: a temporary file in the same folder, flushed, then renamed over the
+// old one, so a failed write leaves the old file as it was. Only a folder that refuses the
+// temporary file for lack of permission gets the file written in place (created or emptied,
+// then written), since the file itself may still be writable; a write that fails midway then
+// leaves it empty or cut. An existing target that cannot be written (read-only, a folder) fails.
 bool WriteBytesToFile(const Text& path, const ByteSet& bytes);
+// Makes the temporary file in `folder` (a file-system path): sets `path` to it and gives its open
+// descriptor, or -1 with errno set.
+using TemporaryFileMaker = int (*)(const std::string& folder, std::string& path);
+// Puts another maker in place (nullptr: the real one again), so that tests running as root,
+// whom no folder refuses, can see what a refusal does.
+void SetTemporaryFileMakerForTesting(TemporaryFileMaker maker);
 // Windows attribute bits (1 read-only, 2 hidden, 4 system, 32 archive); see files.cpp for
 // what they become here.
 bool ApplyFileAttributes(const Text& path, int attributes);

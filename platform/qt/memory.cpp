@@ -1,5 +1,7 @@
 // The program's allocation failures end in the toolkit's fatal-error report, which names the
-// size asked for, instead of an exception that nobody catches. Linked only into the program.
+// size asked for, instead of an exception that nobody catches. Qt's and WebEngine's worker
+// threads allocate through here too; the report is safe from any thread. Linked only into the
+// program.
 #include <cstdlib>
 #include <new>
 

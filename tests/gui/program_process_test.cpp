@@ -10,12 +10,15 @@
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,9 +41,12 @@ struct Finished {
   std::vector<std::string> plain;            // the other lines
 };
 
-Finished RunHelper(const std::string& arguments) {
+// Runs the helper, its standard error into `errors`; a helper that hangs is killed (its status
+// is then not an exit code).
+Finished RunHelper(const std::string& arguments, const fs::path& errors = "/dev/null") {
   Finished run;
-  const std::string command = std::string(KES_GUI_HELPER) + " " + arguments + " 2>/dev/null";
+  const std::string command = "timeout -s KILL 120 " + std::string(KES_GUI_HELPER) + " " +
+                              arguments + " 2>" + errors.string();
   FILE* out = popen(command.c_str(), "r");
   if (out == nullptr) return run;
   char line[65536];
@@ -105,6 +111,59 @@ TEST(ProgramProcess, FatalErrorsEndWith255WithoutTheExitRoutine) {
   }
   fs::remove(marker);
 }
+
+#ifdef KES_WITH_ALLOCATION_HOOKS
+// The helper's standard error also holds the notes of the toolkit and of the web engine's own
+// processes, before the report and after it.
+class FatalErrorOffTheWindowThread : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const std::string id = std::to_string(getpid());
+    marker_ = fs::temp_directory_path() / ("kes_exit_marker_" + id);
+    errors_ = fs::temp_directory_path() / ("kes_helper_errors_" + id);
+    fs::remove(marker_);
+  }
+  void TearDown() override {
+    fs::remove(marker_);
+    fs::remove(errors_);
+  }
+
+  Finished Run(const std::string& mode) {
+    return RunHelper(mode + " " + marker_.string(), errors_);
+  }
+  std::string Errors() const {
+    std::ifstream in(errors_, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The report as standard error gets it: UTF-8, then a line break.
+  const std::string kHeadingUtf8 = "运行时出错!";
+  const std::string kReportUtf8 =
+      "运行时出错!\r\n\r\n错误信息：分配 70368744177664 字节内存失败!\r\n\n";
+  fs::path marker_;
+  fs::path errors_;
+};
+
+TEST_F(FatalErrorOffTheWindowThread, OutOfMemoryOnAWorkerGoesToStandardErrorAndEndsWith255) {
+  const Finished run = Run("out-of-memory-on-worker");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_FALSE(fs::exists(marker_)) << "the exit routine ran";
+  EXPECT_TRUE(run.lines.empty()) << "a box was built off the window thread";
+  const std::string errors = Errors();
+  EXPECT_NE(errors.find(kReportUtf8), std::string::npos) << Hex(errors);
+  EXPECT_EQ(errors.find(kHeadingUtf8), errors.rfind(kHeadingUtf8)) << "one report only";
+}
+
+TEST_F(FatalErrorOffTheWindowThread, AnotherFailureWhileTheBoxIsOpenEndsAtOnceWith255) {
+  const Finished run = Run("out-of-memory-while-reporting");
+  EXPECT_EQ(run.status, 255);
+  EXPECT_EQ(run.lines.count("caption") ? run.lines.at("caption") : "", "错误")
+      << "the first report's box was not open";
+  EXPECT_FALSE(fs::exists(marker_)) << "the exit routine ran";
+  EXPECT_EQ(Errors().find(kHeadingUtf8), std::string::npos)
+      << "the second failure made a report of its own";
+}
+#endif
 
 TEST(ProgramProcess, AClosedWindowEndsTheLoopThenTheExitRoutineThenExitsWith0) {
   const Finished run = RunHelper("exit-routine");

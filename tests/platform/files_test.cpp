@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -300,6 +301,84 @@ TEST_F(FilesTest, WriteFailingMidwayKeepsTheOldFile) {
   }
   EXPECT_EQ(ReadDisk("page.htm"), "the old page");
   EXPECT_EQ(DiskNames(), std::vector<std::string>{"page.htm"}) << "the temporary file is removed";
+}
+
+// A folder that refuses the temporary file. The tests run as root, whom no folder refuses, so
+// the refusal comes through the maker of the temporary file.
+class RefusedTemporaryFile {
+ public:
+  explicit RefusedTemporaryFile(int error) {
+    error_ = error;
+    calls_ = 0;
+    SetTemporaryFileMakerForTesting(Refuse);
+  }
+  ~RefusedTemporaryFile() { SetTemporaryFileMakerForTesting(nullptr); }
+  int Calls() const { return calls_; }
+
+ private:
+  static int Refuse(const std::string&, std::string&) {
+    ++calls_;
+    errno = error_;
+    return -1;
+  }
+  static inline int error_ = 0;
+  static inline int calls_ = 0;
+};
+
+TEST_F(FilesTest, OnlyAFolderRefusingPermissionGetsTheFileWrittenInPlace) {
+  struct Case {
+    const char* what;
+    int error;
+    const char* old;  // nullptr: no file there before
+    bool readOnly;
+    bool written;
+  };
+  const Case cases[] = {
+      {"EACCES over a file", EACCES, "an older and longer content", false, true},
+      {"EPERM over a file", EPERM, "an older and longer content", false, true},
+      {"EACCES, a new file", EACCES, nullptr, false, true},
+      {"EACCES over a read-only file", EACCES, "kept", true, false},
+      {"no space over a file", ENOSPC, "kept", false, false},
+      {"no space, a new file", ENOSPC, nullptr, false, false},
+      {"quota", EDQUOT, "kept", false, false},
+      {"I/O", EIO, "kept", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Disk("page.htm"));
+    if (c.old != nullptr) MakeFile("page.htm", c.old);
+    if (c.readOnly) fs::permissions(Disk("page.htm"), fs::perms::owner_read);
+    bool result;
+    {
+      RefusedTemporaryFile refused(c.error);
+      result = WriteBytesToFile(Root() + "/page.htm", "new");
+      if (!c.readOnly) {
+        EXPECT_EQ(refused.Calls(), 1);
+      }
+    }
+    EXPECT_EQ(result, c.written);
+    if (c.written) {
+      EXPECT_EQ(ReadDisk("page.htm"), "new");
+    } else if (c.old != nullptr) {
+      EXPECT_EQ(ReadDisk("page.htm"), c.old);
+    } else {
+      EXPECT_FALSE(fs::exists(Disk("page.htm")));
+    }
+    EXPECT_EQ(DiskNames().size(), c.old != nullptr || c.written ? 1u : 0u);
+    if (c.readOnly) fs::permissions(Disk("page.htm"), fs::perms::owner_all);
+  }
+}
+
+// The same through the file system itself, where a folder can refuse the user.
+TEST_F(FilesTest, AFolderThatMayNotBeWrittenStillTakesItsWritableFiles) {
+  if (::geteuid() == 0) GTEST_SKIP() << "no folder refuses root";
+  MakeFile("page.htm", "an older and longer content");
+  fs::permissions(Disk(""), fs::perms::owner_read | fs::perms::owner_exec);
+  EXPECT_TRUE(WriteBytesToFile(Root() + "/page.htm", "new"));
+  EXPECT_FALSE(WriteBytesToFile(Root() + "/fresh.htm", "new"));
+  fs::permissions(Disk(""), fs::perms::owner_all);
+  EXPECT_EQ(ReadDisk("page.htm"), "new");
+  EXPECT_EQ(DiskNames(), std::vector<std::string>{"page.htm"});
 }
 
 TEST_F(FilesTest, ExistsEraseAndCreateFolder) {

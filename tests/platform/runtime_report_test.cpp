@@ -1,9 +1,11 @@
 // The toolkit's fatal-error report as bytes, and the checked reads of the tool's arrays.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/gbk.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/runtime.h"
 #include "platform/toolkit.h"
@@ -68,6 +70,23 @@ TEST(FatalErrorReport, NumberedErrorTexts) {
   EXPECT_EQ(Hex(RuntimeErrorText(kErrorIndexAboveRange)), Hex(kAboveRange));
   EXPECT_EQ(Hex(RuntimeErrorText(kErrorIndexBelowOne)), Hex(kBelowOne));
   EXPECT_EQ(Hex(RuntimeErrorText(kErrorDllStack)), Hex(kDllStack));
+}
+
+// Off the window thread the report cannot convert (no allocation): its UTF-8 is made by hand and
+// must be what the toolkit's conversion of the GBK report gives, followed by a line break.
+TEST(FatalErrorReport, OutOfMemoryForStandardErrorIsTheReportInUtf8) {
+  for (std::size_t bytes :
+       {std::size_t{0}, std::size_t{7}, std::size_t{10}, std::size_t{123456789}, SIZE_MAX}) {
+    char buffer[kOutOfMemoryReportCapacity];
+    const std::size_t length = OutOfMemoryReportForStandardError(bytes, buffer, sizeof buffer);
+    const std::string report = kHeading + kCrLf + kCrLf + kTextLine + kAllocate +
+                               std::to_string(bytes) + kAllocateFailed + kCrLf;
+    EXPECT_EQ(Hex(std::string(buffer, length)), Hex(GbkToUtf8(report) + "\n")) << bytes;
+  }
+  char small[9];
+  small[8] = '#';
+  EXPECT_EQ(OutOfMemoryReportForStandardError(SIZE_MAX, small, 8), 8u);
+  EXPECT_EQ(small[8], '#') << "written past the buffer";
 }
 
 // The reports reach the toolkit: the in-memory one records them instead of ending the test.

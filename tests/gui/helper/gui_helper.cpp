@@ -2,6 +2,12 @@
 //   gui_helper fatal-index <marker>    reads element 0 of an array: a fatal error
 //   gui_helper fatal-above <marker>    reads element 2 of a one-element array
 //   gui_helper out-of-memory <marker>  asks for more memory than there is
+//   gui_helper out-of-memory-on-worker <marker>
+//                                      a worker thread asks for it while the window thread
+//                                      runs its events
+//   gui_helper out-of-memory-while-reporting <marker>
+//                                      as out-of-memory, and once the box is open a worker
+//                                      thread asks for too much as well (the box stays open)
 //   gui_helper exit-routine            opens the main window; the user closes it
 // An exit routine is registered that writes "ran" to <marker> (or stdout). Every message box
 // that opens is described on stdout, then closed with a click on its OK button.
@@ -12,6 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/main_window.h"
@@ -23,6 +30,12 @@ namespace {
 
 const char* marker = nullptr;
 char* volatile keep = nullptr;
+bool failWhileTheBoxIsOpen = false;
+
+void AskForTooMuch() {
+  volatile std::size_t huge = std::size_t{1} << 46;
+  keep = new char[huge];
+}
 
 void WriteMarker() {
   if (FILE* f = std::fopen(marker, "w")) {
@@ -59,6 +72,10 @@ void CloseBoxesAsTheUser() {
     std::printf("owner=%s\n", box->parentWidget() != nullptr ? "yes" : "no");
     std::printf("text=%s\n", Hex(box->property("kestrovaText").toByteArray()).c_str());
     std::fflush(stdout);
+    if (failWhileTheBoxIsOpen) {
+      std::thread(AskForTooMuch).detach();
+      return;
+    }
     QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
   });
   timer->start(50);
@@ -104,8 +121,14 @@ int main(int argc, char** argv) {
     const std::vector<int> one = {1};
     kes::ArrayElement(one, 2);
   } else if (mode == "out-of-memory") {
-    volatile std::size_t huge = std::size_t{1} << 46;
-    keep = new char[huge];
+    AskForTooMuch();
+  } else if (mode == "out-of-memory-while-reporting") {
+    failWhileTheBoxIsOpen = true;
+    AskForTooMuch();
+  } else if (mode == "out-of-memory-on-worker") {
+    std::thread(AskForTooMuch).detach();
+    QTimer::singleShot(20000, qApp, &QCoreApplication::quit);
+    QApplication::exec();
   }
   return 3;  // none of the above ended the process
 }
