@@ -1,6 +1,6 @@
 #pragma once
-// The hosts of the tool's web addresses. Compiled in from the build settings; a test hands the
-// program other values before it starts.
+// The hosts of the tool's web addresses and the bounds of its web transfers. The hosts are
+// compiled in from the build settings; a test hands the program other values before it starts.
 #include <cstddef>
 
 #include "platform/types.h"

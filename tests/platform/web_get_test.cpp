@@ -103,23 +103,10 @@ TEST_F(WebTest, ABodyGivenIsSentWhole) {
   EXPECT_EQ(server.Requests()[0].body, "a=1&b=2");
 }
 
-// Bounds shortened for a test: only the named bound is short, so that each answer can pass
-// only the bound it is meant to meet.
-WebTimeouts WithBody(std::size_t bytes) {
-  WebTimeouts bounds;
-  bounds.bodyBytes = bytes;
-  return bounds;
-}
-WebTimeouts WithTransfer(long ms) {
-  WebTimeouts bounds;
-  bounds.transferMs = ms;
-  return bounds;
-}
-
 struct BoundCase {
   const char* name;
   const char* path;
-  WebTimeouts bounds;
+  WebTimeouts bounds;  // only the bound the answer is meant to meet is short
   std::optional<ByteSet> expected;
 };
 
@@ -130,10 +117,10 @@ constexpr std::size_t kBodyBound = (std::size_t{1} << 20) + 7;
 // 128 MiB) and so fail the comparison instead of hanging the test.
 TEST_F(WebTest, ARequestPastABoundFailsAsAnyFailedRequest) {
   const BoundCase cases[] = {
-      {"a body just at the bound", "/echo", WithBody(4), ByteSet("echo")},
-      {"a body one byte past the bound", "/echo", WithBody(3), std::nullopt},
-      {"an endless fast answer", "/endless", WithBody(kBodyBound), std::nullopt},
-      {"a trickling answer", "/trickle", WithTransfer(2000), std::nullopt},
+      {"a body just at the bound", "/echo", {.bodyBytes = 4}, ByteSet("echo")},
+      {"a body one byte past the bound", "/echo", {.bodyBytes = 3}, std::nullopt},
+      {"an endless fast answer", "/endless", {.bodyBytes = kBodyBound}, std::nullopt},
+      {"a trickling answer", "/trickle", {.transferMs = 2000}, std::nullopt},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,9 +135,12 @@ TEST_F(WebTest, ARequestPastABoundFailsAsAnyFailedRequest) {
 
 TEST_F(WebTest, TheNoticePageKeepsExactlyTheBodyUpToTheBound) {
   const BoundCase cases[] = {
-      {"a body just at the bound", "/echo", WithBody(4), ByteSet("echo")},
-      {"a body one byte past the bound", "/echo", WithBody(3), ByteSet("ech")},
-      {"an endless fast answer", "/endless", WithBody(kBodyBound), test::EndlessBody(kBodyBound)},
+      {"a body just at the bound", "/echo", {.bodyBytes = 4}, ByteSet("echo")},
+      {"a body one byte past the bound", "/echo", {.bodyBytes = 3}, ByteSet("ech")},
+      {"an endless fast answer",
+       "/endless",
+       {.bodyBytes = kBodyBound},
+       test::EndlessBody(kBodyBound)},
   };
   for (const BoundCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,7 +153,7 @@ TEST_F(WebTest, TheNoticePageKeepsExactlyTheBodyUpToTheBound) {
 }
 
 TEST_F(WebTest, TheNoticePageKeepsWhatTrickledInBeforeTheTimeWasUp) {
-  SetTimeoutsForTesting(WithTransfer(2000));
+  SetTimeoutsForTesting({.transferMs = 2000});
   const auto body = HttpGet(server.Url("/trickle"));
   ASSERT_TRUE(body);
   EXPECT_LT(body->size(), test::kTrickleLength);

@@ -19,10 +19,6 @@ constexpr std::size_t kEndlessPiece = std::size_t{64} << 10;
 // A cycle whose length is prime, so that no piece size lines up with it.
 constexpr std::size_t kCycle = 251;
 
-char PatternByte(std::size_t offset) {
-  return static_cast<char>(offset % kCycle);
-}
-
 }  // namespace
 
 std::string TrickleBody() {
@@ -33,7 +29,7 @@ std::string TrickleBody() {
 
 std::string EndlessBody(std::size_t length) {
   std::string body(length, '\0');
-  for (std::size_t i = 0; i < length; ++i) body[i] = PatternByte(i);
+  for (std::size_t i = 0; i < length; ++i) body[i] = static_cast<char>(i % kCycle);
   return body;
 }
 
