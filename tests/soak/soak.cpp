@@ -99,8 +99,10 @@ const char* NameOf(Turn turn) {
 
 constexpr int kItems = 5;
 constexpr std::size_t kHugeBytes = std::size_t{20} << 20;
-// The shortened time-outs. The web layer counts a stall in whole seconds, so a stall lasts one
-// to two seconds before the request gives up, inside the whole-transfer bound.
+// The shortened time-outs. The web layer counts a stall in whole seconds, so a stall before the
+// first byte lasts one to two seconds before the request gives up. One midway through a body
+// lasts longer, since curl judges the speed over its last few seconds: the whole-transfer
+// bound may end it first, and either way the request fails.
 // The body bound stays the program's own, so that the memory figures show what it costs.
 constexpr WebTimeouts kTimeouts{.connectMs = 500, .stallMs = 300, .transferMs = 3000};
 // A trickling answer sends one byte this often: ten times the stall speed.
