@@ -2,7 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -81,9 +83,19 @@ struct SlistDeleter {
 using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
+// The body as it comes, up to the body bound.
+struct BodySink {
+  ByteSet bytes;
+  std::size_t bound = 0;
+};
+
+// Keeps what still fits of a piece; a count short of the piece then makes curl break the
+// transfer off, so the body stops at the bound's exact byte.
 size_t CollectBody(char* data, size_t size, size_t count, void* sink) {
-  static_cast<ByteSet*>(sink)->append(data, size * count);
-  return size * count;
+  auto& body = *static_cast<BodySink*>(sink);
+  const std::size_t kept = std::min(size * count, body.bound - body.bytes.size());
+  body.bytes.append(data, kept);
+  return kept;
 }
 
 // One transfer on a fresh handle in the shared web session.
@@ -105,8 +117,10 @@ class Transfer {
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, timeouts.connectMs);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds < 1 ? 1L : stallSeconds);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, timeouts.transferMs);
     curl_easy_setopt(h, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, CollectBody);
+    body_.bound = timeouts.bodyBytes;
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &body_);
     // The cookie engine on, reading no file and (with no cookie jar file set) writing none.
     curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
@@ -130,7 +144,7 @@ class Transfer {
     return result == CURLE_OK;
   }
 
-  ByteSet& body() { return body_; }
+  ByteSet& body() { return body_.bytes; }
 
  private:
   void HandBackCookies() {
@@ -151,7 +165,7 @@ class Transfer {
   std::string url_;
   CurlHandle handle_;
   Slist headers_;
-  ByteSet body_;
+  BodySink body_;
   std::vector<Cookie> loaded_;
 };
 
@@ -197,7 +211,7 @@ std::optional<ByteSet> HttpGet(const Text& address) {
   transfer.AddHeader("Accept: */*");
   // Always from the server: no cache of ours, and none on the way either.
   transfer.AddHeader("Pragma: no-cache");
-  transfer.Perform();  // a failure midway keeps what was read
+  transfer.Perform();  // a failure midway, or past a bound, keeps what was read
   if (transfer.body().empty()) return std::nullopt;
   return std::move(transfer.body());
 }

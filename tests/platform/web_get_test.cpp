@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstddef>
 #include <cstdlib>
 #include <optional>
 
@@ -100,6 +101,63 @@ TEST_F(WebTest, ABodyGivenIsSentWhole) {
   EXPECT_EQ(WebSend("POST", server.Url("/echo"), "a=1&b=2"), ByteSet("echo"));
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].body, "a=1&b=2");
+}
+
+struct BoundCase {
+  const char* name;
+  const char* path;
+  WebTimeouts bounds;  // only the bound the answer is meant to meet is short
+  std::optional<ByteSet> expected;
+};
+
+// A body of 1 MiB and 7 bytes ends inside a piece of the answer.
+constexpr std::size_t kBodyBound = (std::size_t{1} << 20) + 7;
+
+// An answer that missed its bound would come whole after the fake server's own guard (20 s or
+// 128 MiB) and so fail the comparison instead of hanging the test.
+TEST_F(WebTest, ARequestPastABoundFailsAsAnyFailedRequest) {
+  const BoundCase cases[] = {
+      {"a body just at the bound", "/echo", {.bodyBytes = 4}, ByteSet("echo")},
+      {"a body one byte past the bound", "/echo", {.bodyBytes = 3}, std::nullopt},
+      {"an endless fast answer", "/endless", {.bodyBytes = kBodyBound}, std::nullopt},
+      {"a trickling answer", "/trickle", {.transferMs = 2000}, std::nullopt},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTimeoutsForTesting(c.bounds);
+    const auto body = WebSend("POST", server.Url(c.path), "");
+    EXPECT_EQ(body.has_value(), c.expected.has_value());
+    if (body && c.expected) {
+      EXPECT_EQ(*body, *c.expected);
+    }
+  }
+}
+
+TEST_F(WebTest, TheNoticePageKeepsExactlyTheBodyUpToTheBound) {
+  const BoundCase cases[] = {
+      {"a body just at the bound", "/echo", {.bodyBytes = 4}, ByteSet("echo")},
+      {"a body one byte past the bound", "/echo", {.bodyBytes = 3}, ByteSet("ech")},
+      {"an endless fast answer",
+       "/endless",
+       {.bodyBytes = kBodyBound},
+       test::EndlessBody(kBodyBound)},
+  };
+  for (const BoundCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetTimeoutsForTesting(c.bounds);
+    const auto body = HttpGet(server.Url(c.path));
+    ASSERT_TRUE(body);
+    ASSERT_EQ(body->size(), c.expected->size());
+    EXPECT_TRUE(*body == *c.expected) << "the bytes differ";  // a megabyte: not printed
+  }
+}
+
+TEST_F(WebTest, TheNoticePageKeepsWhatTrickledInBeforeTheTimeWasUp) {
+  SetTimeoutsForTesting({.transferMs = 2000});
+  const auto body = HttpGet(server.Url("/trickle"));
+  ASSERT_TRUE(body);
+  EXPECT_LT(body->size(), test::kTrickleLength);
+  EXPECT_EQ(*body, test::TrickleBody().substr(0, body->size()));
 }
 
 TEST_F(WebTest, OnlyWebAddressesGoToTheNetwork) {

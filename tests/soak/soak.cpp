@@ -2,7 +2,9 @@
 // on loopback that misbehave on purpose. Each of the two answers its requests in turn with: a
 // good GBK page, an empty body, a 500 error page, a page with a NUL byte in it, a page that
 // announces more bytes than it sends and closes, a 20 MiB page, random bytes, a refused
-// connection and a stall past the time-outs (shortened here). The run must end, give every
+// connection, a stall past the time-outs, a page that trickles in a byte at a time past the
+// whole-transfer bound, and an endless fast answer past the body bound (the time-outs are
+// shortened here, the body bound is the program's own). The run must end, give every
 // keyword its page or its failure line, crash on nothing, and build every page exactly from
 // what the answers it got allow.
 //
@@ -70,10 +72,23 @@ using Clock = std::chrono::steady_clock;
 // ---------------------------------------------------------------------------------------------
 // The turns of the two services.
 
-enum class Turn { kGood, kEmpty, kServerError, kNul, kTruncated, kHuge, kRandom, kRefused, kStall };
-constexpr int kTurnCount = 9;
-constexpr const char* kTurnNames[kTurnCount] = {"good",  "empty",  "500",     "nul",  "truncated",
-                                                "20MiB", "random", "refused", "stall"};
+enum class Turn {
+  kGood,
+  kEmpty,
+  kServerError,
+  kNul,
+  kTruncated,
+  kHuge,
+  kRandom,
+  kRefused,
+  kStall,
+  kTrickle,
+  kEndless
+};
+constexpr int kTurnCount = 11;
+constexpr const char* kTurnNames[kTurnCount] = {"good",      "empty",   "500",    "nul",
+                                                "truncated", "20MiB",   "random", "refused",
+                                                "stall",     "trickle", "endless"};
 
 Turn TurnOf(std::uint64_t number) {
   return static_cast<Turn>(number % kTurnCount);
@@ -84,9 +99,17 @@ const char* NameOf(Turn turn) {
 
 constexpr int kItems = 5;
 constexpr std::size_t kHugeBytes = std::size_t{20} << 20;
-// The shortened time-outs. The web layer counts a stall in whole seconds, so a stall lasts a
-// little over one second before the request gives up.
-constexpr WebTimeouts kTimeouts{500, 300};
+// The shortened time-outs. The web layer counts a stall in whole seconds, so a stall before the
+// first byte lasts one to two seconds before the request gives up. One midway through a body
+// lasts longer, since curl judges the speed over its last few seconds: the whole-transfer
+// bound may end it first, and either way the request fails.
+// The body bound stays the program's own, so that the memory figures show what it costs.
+constexpr WebTimeouts kTimeouts{.connectMs = 500, .stallMs = 300, .transferMs = 3000};
+// A trickling answer sends one byte this often: ten times the stall speed.
+constexpr auto kTrickleStep = std::chrono::milliseconds(100);
+// An endless answer that went on this long would end as a whole body: past its bound, it
+// stands for one that never ends.
+constexpr std::size_t kEndlessGuard = 4 * kMaxBodyBytes;
 // A stalled answer is held until the run has gone on past it, and at the longest this long; a
 // request that waited for it would get a good page, and its keyword a wrong one.
 constexpr auto kLongestStall = std::chrono::seconds(10);
@@ -290,6 +313,33 @@ void SendBody(httplib::Response& res, Body body, std::size_t announced, std::siz
       });
 }
 
+// The page one byte at a time: the whole transfer runs out long before the last byte, which
+// a request without that bound would get, and with it a good page.
+void Trickle(httplib::Response& res, std::string page) {
+  const std::size_t size = page.size();
+  res.set_content_provider(
+      size, "text/html; charset=gbk",
+      [page = std::move(page)](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+        std::this_thread::sleep_for(kTrickleStep);
+        return sink.write(page.data() + offset, 1);
+      });
+}
+
+// The filler over and over, with no length, in pieces of the one shared block.
+void Endless(httplib::Response& res) {
+  constexpr std::size_t kPiece = std::size_t{1} << 20;
+  res.set_chunked_content_provider(
+      "text/html; charset=gbk", [](std::size_t offset, httplib::DataSink& sink) {
+        if (offset >= kEndlessGuard) {
+          sink.done();
+          return true;
+        }
+        const std::shared_ptr<const std::string> filler = Filler();
+        const std::size_t at = (offset / kPiece) % (filler->size() / kPiece) * kPiece;
+        return sink.write(filler->data() + at, kPiece);
+      });
+}
+
 // One of the two services: what it answers depends on the turn the soak set for its next
 // request (a refused turn points the host setting elsewhere and never reaches it).
 class MisbehavingServer {
@@ -373,6 +423,12 @@ class MisbehavingServer {
           const std::size_t size = body.size();
           SendBody(res, std::move(body), size, size / 2, &gate_);
         }
+        return;
+      case Turn::kTrickle:
+        Trickle(res, good_(req));
+        return;
+      case Turn::kEndless:
+        Endless(res);
         return;
     }
   }
@@ -883,7 +939,7 @@ int Supervise(long keywords, pid_t child, int fd) {
 
   std::printf(
       "soak: %ld keywords x %d items, services answering in turn: good, empty, 500, "
-      "nul, truncated, 20MiB, random, refused, stall\n",
+      "nul, truncated, 20MiB, random, refused, stall, trickle, endless\n",
       keywords, kItems);
   const std::string run =
       figures.count("keywords") ? figure("keywords") : figure("keywords_reached") + " (so far)";

@@ -14,7 +14,24 @@ namespace {
 constexpr std::size_t kAnnounced = 100;
 constexpr const char* kPart = "0123456789";
 
+constexpr auto kTrickleStep = std::chrono::milliseconds(50);
+constexpr std::size_t kEndlessPiece = std::size_t{64} << 10;
+// A cycle whose length is prime, so that no piece size lines up with it.
+constexpr std::size_t kCycle = 251;
+
 }  // namespace
+
+std::string TrickleBody() {
+  std::string body(kTrickleLength, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  return body;
+}
+
+std::string EndlessBody(std::size_t length) {
+  std::string body(length, '\0');
+  for (std::size_t i = 0; i < length; ++i) body[i] = static_cast<char>(i % kCycle);
+  return body;
+}
 
 WebTestServer::WebTestServer() {
   httplib::Server& s = server_.server();
@@ -61,6 +78,29 @@ WebTestServer::WebTestServer() {
           sink.write(rest.data(), rest.size());
           return true;
         });
+  });
+  both("/trickle", [this](const httplib::Request&, httplib::Response& res) {
+    res.set_content_provider(
+        kTrickleLength, "text/html",
+        [this, body = TrickleBody()](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+          bool released;
+          {
+            std::unique_lock<std::mutex> lock(mutex_);
+            released = released_.wait_for(lock, kTrickleStep, [this] { return release_; });
+          }
+          const std::size_t count = released ? body.size() - offset : 1;
+          return sink.write(body.data() + offset, count);
+        });
+  });
+  both("/endless", [](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/html", [pattern = EndlessBody(kEndlessPiece + kCycle)](
+                                                      std::size_t offset, httplib::DataSink& sink) {
+      if (offset >= kEndlessGuard) {
+        sink.done();
+        return true;
+      }
+      return sink.write(pattern.data() + offset % kCycle, kEndlessPiece);
+    });
   });
   both("/redirect",
        [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo"); });

@@ -2,6 +2,7 @@
 // A loopback server with the answers the tool's own web requests have to cope with, and a
 // port that takes connections but never answers.
 #include <condition_variable>
+#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -21,6 +22,17 @@ namespace kes::test {
 //   /cookie?c=...   200, body "set", with the header "Set-Cookie: " + the decoded c
 //   /hop?c=...      302 to /echo, with the header "Set-Cookie: " + the decoded c
 //   /cookies        200, the request's Cookie header as the body
+//   /trickle        announces kTrickleLength bytes of TrickleBody() and sends one every 50 ms
+//                   (well above the stall speed) until Release(), then the rest: a client
+//                   without a bound on the whole transfer gets the whole body after 20 s
+//   /endless        EndlessBody() in fast pieces, with no length, until the client goes or
+//                   kEndlessGuard bytes have gone: a client without a body bound gets those
+constexpr std::size_t kTrickleLength = 400;
+constexpr std::size_t kEndlessGuard = std::size_t{128} << 20;
+// The first `length` bytes of each answer: a pattern in which a byte out of place shows.
+std::string TrickleBody();
+std::string EndlessBody(std::size_t length);
+
 class WebTestServer {
  public:
   WebTestServer();
@@ -31,7 +43,7 @@ class WebTestServer {
   int port() const { return server_.port(); }
   std::string Url(const std::string& pathAndQuery) const { return server_.Url(pathAndQuery); }
   std::vector<RecordedRequest> Requests() const { return server_.Requests(); }
-  // Lets a stalled answer end (it then breaks off).
+  // Lets a stalled answer end (it then breaks off) and a trickling one send its rest at once.
   void Release();
 
  private:
