@@ -665,12 +665,7 @@ class Soak {
 
     // The user has logged in in the login browser: its page and the session cookie.
     CookieJar::Session().Clear();
-    Cookie session;
-    session.name = centre.cookieName();
-    session.value = "a1b2c3d4";
-    session.domain = "127.0.0.1";
-    session.httpOnly = true;
-    CookieJar::Session().Store(session);
+    centre.StoreSessionCookie();
 
     {
       SoakToolkit tk;
