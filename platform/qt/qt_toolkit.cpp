@@ -266,7 +266,7 @@ struct QtToolkit::Impl {
         return u.tab;
       }
       case UnitKind::GroupBox:
-        u.group = new QGroupBox(Display(s.text), parent);
+        u.group = new GroupUnit(Display(s.text), parent);
         u.bytes = s.text;
         return u.group;
       case UnitKind::Label: {
@@ -295,7 +295,7 @@ struct QtToolkit::Impl {
         u.bytes = s.text;
         return u.button;
       case UnitKind::ComboBox: {
-        u.combo = new QComboBox(parent);
+        u.combo = new ComboUnit(parent);
         u.combo->setEditable(true);
         u.combo->setInsertPolicy(QComboBox::NoInsert);  // typed text never becomes an item
         u.combo->setCompleter(nullptr);                 // nor is it completed from the items
