@@ -1,10 +1,13 @@
 #include "platform/qt/qt_toolkit.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPointer>
@@ -84,6 +88,25 @@ bool HasDisplay() {
     if (value != nullptr && *value != '\0') return true;
   }
   return false;
+}
+
+// Without a runtime folder named, Qt warns on every start and takes one of its own in the
+// temporary folder. That same folder is named here, once it is the user's own and private;
+// otherwise Qt's warning stands, since it then says something.
+void NameRuntimeFolder() {
+  const char* named = std::getenv("XDG_RUNTIME_DIR");
+  if (named != nullptr && *named != '\0') return;
+  const uid_t user = geteuid();
+  const passwd* account = getpwuid(user);
+  const std::string folder =
+      QDir::tempPath().toStdString() + "/runtime-" +
+      (account != nullptr ? std::string(account->pw_name) : std::to_string(user));
+  mkdir(folder.c_str(), 0700);  // may exist already; checked below either way
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user ||
+      (info.st_mode & 0777) != 0700)
+    return;
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
 QIcon ProgramIcon() {
@@ -426,6 +449,13 @@ void QtToolkit::PrepareProcess() {
   if (geteuid() == 0) add("--no-sandbox");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  NameRuntimeFolder();
+  // The browser's report of its set-up on every start and the warnings of the pages' own
+  // scripts are no news to the user; the scripts' errors still show. QT_LOGGING_RULES still
+  // turns either back on.
+  QLoggingCategory::setFilterRules(
+      QStringLiteral("qt.webenginecontext.info=false\n"
+                     "js.warning=false"));
 }
 
 void QtToolkit::StartToolkit() {
