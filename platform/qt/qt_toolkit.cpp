@@ -541,10 +541,11 @@ void QtToolkit::ShowFatalErrorAndExit(const Text& report) {
 
 void QtToolkit::Shutdown() {
   if (d_->window != nullptr) {
-    d_->units = WindowUnits();
-    delete d_->window;  // the units with it, each browser view with its page
+    // The widgets go first: their signal connections hold the units until they are gone.
+    delete d_->window;  // every unit's widget with it, each browser view with its page
     d_->window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d_->units = WindowUnits();
   }
   if (d_->profile != nullptr) {
     delete d_->profile;
