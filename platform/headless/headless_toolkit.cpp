@@ -75,6 +75,8 @@ void HeadlessToolkit::StartToolkit() {}
 
 void HeadlessToolkit::LoadStartWindow(const WindowSpec& window,
                                       const std::vector<EventBinding>& events) {
+  if (const std::string fault = WindowDescriptionFault(window); !fault.empty())
+    throw std::logic_error(fault);
   units_.clear();
   byName_.clear();
   title_ = window.title;
@@ -83,25 +85,6 @@ void HeadlessToolkit::LoadStartWindow(const WindowSpec& window,
   shown_ = false;
   openBoxes_.clear();
   for (const UnitSpec& spec : window.units) {
-    if (byName_.count(spec.name) != 0)
-      throw std::logic_error("the window description names unit " + spec.name + " twice");
-    if (!spec.container.empty()) {
-      auto container = byName_.find(spec.container);
-      if (container == byName_.end())
-        throw std::logic_error("unit " + spec.name + " is placed in " + spec.container +
-                               ", which is not described before it");
-      const Unit& holder = *container->second;
-      if (holder.spec.kind == UnitKind::Tab) {
-        if (spec.page < 0 || spec.page >= static_cast<int>(holder.spec.items.size()))
-          throw std::logic_error("unit " + spec.name + " is placed on a page that tab " +
-                                 spec.container + " does not have");
-      } else if (spec.page != -1) {
-        throw std::logic_error("unit " + spec.name + " names a page of " + spec.container +
-                               ", which is no tab unit");
-      }
-    } else if (spec.page != -1) {
-      throw std::logic_error("unit " + spec.name + " on the window names a page");
-    }
     auto unit = std::make_unique<Unit>();
     unit->spec = spec;
     unit->text = spec.text;
@@ -499,7 +482,8 @@ std::vector<BuiltUnit> HeadlessToolkit::BuiltUnits() const {
   list.reserve(units_.size());
   for (const auto& u : units_) {
     const UnitSpec& s = u->spec;
-    list.push_back({s.name, s.kind, s.container, s.page, s.left, s.top, s.width, s.height});
+    list.push_back(
+        {s.name, s.kind, s.container, s.page, s.left, s.top, s.width, s.height, u->visible});
   }
   return list;
 }

@@ -43,6 +43,7 @@
 #include <vector>
 
 #include "platform/toolkit.h"
+#include "platform/window_checks.h"
 
 namespace kes::headless {
 
@@ -58,14 +59,7 @@ class UnclosedInfoBox : public std::runtime_error {
   Text text;
 };
 
-// One built unit as the window description placed it (for comparing the two toolkits).
-struct BuiltUnit {
-  Text name;
-  UnitKind kind;
-  Text container;
-  int page = -1;
-  int left = 0, top = 0, width = 0, height = 0;
-};
+using kes::BuiltUnit;  // as the description placed it
 
 struct InfoBoxRecord {
   std::int64_t time = 0;  // the moment it opened

@@ -10,23 +10,17 @@
 #include <algorithm>
 
 #include "platform/cookie_jar.h"
+#include "platform/qt/qt_strings.h"
 
 namespace kes::qt {
 namespace {
-
-std::string ToStd(const QByteArray& bytes) {
-  return std::string(bytes.constData(), bytes.size());
-}
-QByteArray ToBytes(const std::string& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The browser names a domain cookie by its domain with a leading dot, a host-only cookie by the
 // bare host.
 Cookie FromBrowser(const QNetworkCookie& c) {
   Cookie out;
-  out.name = ToStd(c.name());
-  out.value = ToStd(c.value());
+  out.name = FromBytes(c.name());
+  out.value = FromBytes(c.value());
   QString domain = c.domain();
   out.hostOnly = !domain.startsWith(QLatin1Char('.'));
   while (domain.startsWith(QLatin1Char('.'))) domain.remove(0, 1);
@@ -44,7 +38,7 @@ Cookie FromBrowser(const QNetworkCookie& c) {
 // The browser takes a cookie as a response of its origin would set it. Without a domain
 // attribute it becomes host-only for the origin's host; a Secure cookie needs a secure origin.
 QNetworkCookie ToBrowser(const Cookie& c, bool expire) {
-  QNetworkCookie out(ToBytes(c.name), ToBytes(c.value));
+  QNetworkCookie out(Bytes(c.name), Bytes(c.value));
   if (!c.hostOnly) out.setDomain(QStringLiteral(".") + QString::fromStdString(c.domain));
   out.setPath(QString::fromStdString(c.path));
   out.setSecure(c.secure);

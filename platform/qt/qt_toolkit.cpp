@@ -1,29 +1,27 @@
 #include "platform/qt/qt_toolkit.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QMessageBox>
-#include <QPainter>
 #include <QPointer>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QTextCursor>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -34,30 +32,17 @@
 #include <exception>
 #include <string>
 #include <thread>
-#include <unordered_map>
 
 #include "platform/gbk.h"
 #include "platform/qt/cookie_bridge.h"
+#include "platform/qt/qt_strings.h"
 #include "platform/qt/qt_texts.h"
 #include "platform/qt/qt_units.h"
+#include "platform/qt/qt_window_builder.h"
 #include "platform/runtime.h"
 
 namespace kes::qt {
 namespace {
-
-QString Display(const Text& gbk) {
-  return QString::fromUtf8(GbkToUtf8(gbk));
-}
-Text FromDisplay(const QString& text) {
-  return Utf8ToGbk(text.toUtf8().toStdString());
-}
-QByteArray Bytes(const Text& text) {
-  return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-Text FromBytes(const QVariant& value) {
-  const QByteArray bytes = value.toByteArray();
-  return Text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // A multi-line box shows each line break as one paragraph break; what the user leaves in it
 // reads back with CR LF between the lines.
@@ -86,65 +71,41 @@ bool HasDisplay() {
   return false;
 }
 
-QIcon ProgramIcon() {
-  QIcon icon;
-  for (int size : {16, 20, 24, 32, 40, 48, 64, 96, 128}) {
-    QPixmap image(size, size);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0x2a, 0x6f, 0xb5));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
-    QFont font;
-    font.setBold(true);
-    font.setPixelSize(size * 3 / 4);
-    painter.setFont(font);
-    painter.setPen(Qt::white);
-    painter.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("K"));
-    painter.end();
-    icon.addPixmap(image);
-  }
-  return icon;
+// Without a runtime folder named, Qt warns on every start and takes one of its own in the
+// temporary folder. That same folder is named here, once it is the user's own and private;
+// otherwise Qt's warning stands, since it then says something.
+void NameRuntimeFolder() {
+  const char* named = std::getenv("XDG_RUNTIME_DIR");
+  if (named != nullptr && *named != '\0') return;
+  const uid_t user = geteuid();
+  const passwd* account = getpwuid(user);
+  const std::string folder =
+      QDir::tempPath().toStdString() + "/runtime-" +
+      (account != nullptr ? std::string(account->pw_name) : std::to_string(user));
+  mkdir(folder.c_str(), 0700);  // may exist already; checked below either way
+  struct stat info {};
+  if (lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != user ||
+      (info.st_mode & 0777) != 0700)
+    return;
+  setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
 }
 
-UnitKind KindOf(QWidget* w) {
-  if (dynamic_cast<TabUnit*>(w)) return UnitKind::Tab;
-  if (dynamic_cast<QGroupBox*>(w)) return UnitKind::GroupBox;
-  if (dynamic_cast<LinkUnit*>(w)) return UnitKind::HyperlinkBox;
-  if (dynamic_cast<QLabel*>(w)) return UnitKind::Label;
-  if (dynamic_cast<QPushButton*>(w)) return UnitKind::Button;
-  if (dynamic_cast<QRadioButton*>(w)) return UnitKind::RadioBox;
-  if (dynamic_cast<QComboBox*>(w)) return UnitKind::ComboBox;
-  if (dynamic_cast<QListWidget*>(w)) return UnitKind::ListBox;
-  if (dynamic_cast<QTreeWidget*>(w)) return UnitKind::ListView;
-  if (dynamic_cast<QPlainTextEdit*>(w) || dynamic_cast<QLineEdit*>(w)) return UnitKind::EditBox;
-  if (dynamic_cast<QWebEngineView*>(w)) return UnitKind::HtmlViewer;
-  return UnitKind::ShapeBox;
+// A unit's widget when the unit is of the kind; nullptr for no unit or another kind.
+TabUnit* TabOf(const Unit* u) {
+  return u != nullptr ? u->As<TabUnit>(UnitKind::Tab) : nullptr;
 }
-
-struct Unit {
-  UnitSpec spec;
-  QWidget* widget = nullptr;
-  TabUnit* tab = nullptr;
-  LineEditUnit* line = nullptr;
-  PlainEditUnit* plain = nullptr;
-  QComboBox* combo = nullptr;
-  QListWidget* list = nullptr;
-  QTreeWidget* tree = nullptr;
-  QWebEngineView* view = nullptr;
-  QAbstractButton* button = nullptr;
-  QLabel* label = nullptr;
-  QGroupBox* group = nullptr;
-  // An edit box's content (or another unit's caption) as code last set or appended it. While
-  // the user has not edited the box since, this is what it reads as, byte for byte.
-  Text bytes;
-  bool userEdited = false;
-  int codeWrites = 0;        // > 0 while code changes the widget's text
-  bool codeSelects = false;  // true while code changes a list box's selection
-  Handler click = nullptr;
-  Handler selectionChanged = nullptr;
-};
+QComboBox* ComboOf(const Unit* u) {
+  return u != nullptr ? u->As<QComboBox>(UnitKind::ComboBox) : nullptr;
+}
+QListWidget* ListOf(const Unit* u) {
+  return u != nullptr ? u->As<QListWidget>(UnitKind::ListBox) : nullptr;
+}
+QTreeWidget* TreeOf(const Unit* u) {
+  return u != nullptr ? u->As<QTreeWidget>(UnitKind::ListView) : nullptr;
+}
+QWebEngineView* ViewOf(const Unit* u) {
+  return u != nullptr ? u->As<QWebEngineView>(UnitKind::HtmlViewer) : nullptr;
+}
 
 }  // namespace
 
@@ -157,23 +118,15 @@ struct QtToolkit::Impl {
   QWebEngineProfile* profile = nullptr;
   TopWindow* window = nullptr;
   Text title;
-  std::vector<std::unique_ptr<Unit>> units;
-  std::unordered_map<std::string, Unit*> byName;
+  WindowUnits units;
   bool closing = false;
   int depth = 0;  // handlers running now, nested ones included
   bool inMainLoop = false;
   std::vector<QEventLoop*> waits;
   std::vector<QPointer<QMessageBox>> boxes;
 
-  Unit* Find(UnitName name) const {
-    auto it = byName.find(std::string(name));
-    if (it != byName.end()) return it->second;
-    const std::string shown = GbkToUtf8(Text(name));
-    std::fprintf(stderr, "kestrova: the window has no unit named \"%s\"\n", shown.c_str());
-    return nullptr;
-  }
   // The unit while the window lives; once it is closing, units read as empty and ignore writes.
-  Unit* Live(UnitName name) const { return closing ? nullptr : Find(name); }
+  Unit* Live(UnitName name) const { return closing ? nullptr : units.Find(name); }
 
   void Invoke(Handler handler) {
     if (handler == nullptr || closing) return;
@@ -206,10 +159,12 @@ struct QtToolkit::Impl {
     if (depth == 0) EndMainLoop();
   }
 
+  // The edit-box operations below take edit boxes only.
   Text EditContent(Unit& u) {
     if (u.userEdited) {
-      u.bytes =
-          u.plain != nullptr ? FromEditor(u.plain->toPlainText()) : FromDisplay(u.line->text());
+      QPlainTextEdit* plain = u.MultiLineEdit();
+      u.bytes = plain != nullptr ? FromEditor(plain->toPlainText())
+                                 : FromDisplay(u.SingleLineEdit()->text());
       u.userEdited = false;
     }
     return u.bytes;
@@ -219,10 +174,10 @@ struct QtToolkit::Impl {
     u.bytes = text;
     u.userEdited = false;
     ++u.codeWrites;
-    if (u.plain != nullptr)
-      u.plain->setPlainText(Display(text));
+    if (QPlainTextEdit* plain = u.MultiLineEdit())
+      plain->setPlainText(Display(text));
     else
-      u.line->setText(Display(text));
+      u.SingleLineEdit()->setText(Display(text));
     --u.codeWrites;
   }
 
@@ -231,176 +186,19 @@ struct QtToolkit::Impl {
     const Text before = EditContent(u);
     u.bytes = before + text;
     ++u.codeWrites;
-    if (u.plain != nullptr) {
+    if (QPlainTextEdit* plain = u.MultiLineEdit()) {
       QString piece = Display(text);
       // A CR at the end already shows as the line break that this LF completes.
       if (!before.empty() && before.back() == '\r' && piece.startsWith(u'\n')) piece.remove(0, 1);
-      QTextCursor end(u.plain->document());
+      QTextCursor end(plain->document());
       end.movePosition(QTextCursor::End);
       end.insertText(piece);
-      u.plain->setTextCursor(end);
-      u.plain->ensureCursorVisible();
+      plain->setTextCursor(end);
+      plain->ensureCursorVisible();
     } else {
-      u.line->setText(Display(u.bytes));
+      u.SingleLineEdit()->setText(Display(u.bytes));
     }
     --u.codeWrites;
-  }
-
-  QFont FontFor(const UnitSpec& spec) const {
-    QFont font = QApplication::font();
-    if (!spec.font.face.empty()) font.setFamilies({Display(spec.font.face)});
-    // Units were laid out for text 12 pixels high.
-    font.setPixelSize(spec.font.height > 0 ? spec.font.height : 12);
-    font.setWeight(QFont::Normal);
-    return font;
-  }
-
-  QWidget* Make(Unit& u, QWidget* parent) {
-    const UnitSpec& s = u.spec;
-    switch (s.kind) {
-      case UnitKind::Tab: {
-        QStringList titles;
-        for (const Text& title : s.items) titles << Display(title);
-        if (titles.isEmpty()) titles << QString();
-        u.tab = new TabUnit(parent, titles, s.showTabStrip, s.width, s.height);
-        return u.tab;
-      }
-      case UnitKind::GroupBox:
-        u.group = new QGroupBox(Display(s.text), parent);
-        u.bytes = s.text;
-        return u.group;
-      case UnitKind::Label: {
-        u.label = new QLabel(parent);
-        u.label->setTextFormat(Qt::PlainText);
-        u.label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        u.label->setText(Display(s.text));
-        // The ground behind the text is the palette's, so that a skin reaches it; only the
-        // text colour is the label's own.
-        u.label->setAutoFillBackground(true);
-        QPalette colours = u.label->palette();
-        colours.setColor(QPalette::WindowText, QColor::fromRgb(static_cast<QRgb>(s.textColor)));
-        u.label->setPalette(colours);
-        u.bytes = s.text;
-        return u.label;
-      }
-      case UnitKind::Button: {
-        auto* button = new QPushButton(Display(s.text), parent);
-        button->setAutoDefault(false);
-        u.button = button;
-        u.bytes = s.text;
-        return button;
-      }
-      case UnitKind::RadioBox:
-        u.button = new QRadioButton(Display(s.text), parent);  // one group per container
-        u.bytes = s.text;
-        return u.button;
-      case UnitKind::ComboBox: {
-        u.combo = new QComboBox(parent);
-        u.combo->setEditable(true);
-        u.combo->setInsertPolicy(QComboBox::NoInsert);  // typed text never becomes an item
-        u.combo->setCompleter(nullptr);                 // nor is it completed from the items
-        for (const Text& item : s.items) u.combo->addItem(Display(item), Bytes(item));
-        u.combo->setCurrentIndex(-1);
-        return u.combo;
-      }
-      case UnitKind::ListBox:
-        u.list = new ListBoxUnit(parent);
-        u.list->setSortingEnabled(false);
-        u.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        QObject::connect(u.list, &QListWidget::itemSelectionChanged, u.list, [this, &u] {
-          if (!u.codeSelects) Invoke(u.selectionChanged);
-        });
-        return u.list;
-      case UnitKind::EditBox:
-        if (s.multiLine) {
-          u.plain = new PlainEditUnit(parent);
-          QObject::connect(u.plain, &QPlainTextEdit::textChanged, u.plain, [&u] {
-            if (u.codeWrites == 0) u.userEdited = true;
-          });
-        } else {
-          u.line = new LineEditUnit(parent, s.digitsOnly);
-          QObject::connect(u.line, &QLineEdit::textChanged, u.line, [&u] {
-            if (u.codeWrites == 0) u.userEdited = true;
-          });
-        }
-        SetEditContent(u, s.text);
-        return u.plain != nullptr ? static_cast<QWidget*>(u.plain) : u.line;
-      case UnitKind::ShapeBox: {
-        auto* frame = new QFrame(parent);  // a child outside it is clipped
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        return frame;
-      }
-      case UnitKind::HyperlinkBox:
-        u.label =
-            new LinkUnit(parent, Display(s.text), QUrl(Display(s.target), QUrl::TolerantMode));
-        u.bytes = s.text;
-        return u.label;
-      case UnitKind::ListView: {
-        u.tree = new QTreeWidget(parent);
-        u.tree->setRootIsDecorated(false);
-        u.tree->setColumnCount(static_cast<int>(s.items.size()));
-        QStringList captions;
-        for (const Text& caption : s.items) captions << Display(caption);
-        u.tree->setHeaderLabels(captions);
-        for (std::size_t i = 0; i < s.columnWidths.size(); ++i)
-          u.tree->setColumnWidth(static_cast<int>(i), s.columnWidths[i]);
-        u.tree->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        return u.tree;
-      }
-      case UnitKind::HtmlViewer:
-        // The view owns its page; every page lives in the one shared profile.
-        u.view = new QWebEngineView(profile, parent);
-        return u.view;
-    }
-    return nullptr;
-  }
-
-  // The description is unusable: a unit without a name or with a name used before, a
-  // container that does not exist (yet), a page that its tab unit lacks.
-  [[noreturn]] void DescriptionFault() { ReportRuntimeError(0, WindowDataUnreadableText()); }
-
-  void Build(const WindowSpec& spec) {
-    for (const UnitSpec& s : spec.units) {
-      if (s.name.empty() || byName.count(s.name) != 0) DescriptionFault();
-      QWidget* parent = window;
-      if (!s.container.empty()) {
-        auto it = byName.find(s.container);
-        if (it == byName.end()) DescriptionFault();
-        Unit& holder = *it->second;
-        parent = holder.tab != nullptr ? holder.tab->page(s.page) : holder.widget;
-        if (parent == nullptr) DescriptionFault();
-      }
-      auto unit = std::make_unique<Unit>();
-      unit->spec = s;
-      QWidget* w = Make(*unit, parent);
-      unit->widget = w;
-      w->setObjectName(Display(s.name));
-      w->setGeometry(s.left, s.top, s.width, s.height);
-      QFont font = FontFor(s);
-      if (s.kind == UnitKind::HyperlinkBox) font.setUnderline(true);
-      w->setFont(font);
-      w->setFocusPolicy(s.tabStop ? Qt::StrongFocus : Qt::NoFocus);
-      if (!s.visible) w->hide();
-      byName.emplace(s.name, unit.get());
-      units.push_back(std::move(unit));
-    }
-  }
-
-  void Bind(const std::vector<EventBinding>& events) {
-    for (const EventBinding& e : events) {
-      if (e.unit.empty()) continue;  // the window's created event is raised by LoadStartWindow
-      Unit* u = Find(e.unit);
-      if (u == nullptr) continue;
-      if (e.event == UnitEvent::Click && u->button != nullptr) {
-        if (u->click == nullptr) {
-          QObject::connect(u->button, &QAbstractButton::clicked, u->button,
-                           [this, u] { Invoke(u->click); });
-        }
-        u->click = e.handler;
-      } else if (e.event == UnitEvent::SelectionChanged && u->list != nullptr) {
-        u->selectionChanged = e.handler;
-      }
-    }
   }
 };
 
@@ -426,6 +224,13 @@ void QtToolkit::PrepareProcess() {
   if (geteuid() == 0) add("--no-sandbox");
   qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  NameRuntimeFolder();
+  // The browser's report of its set-up on every start and the warnings of the pages' own
+  // scripts are no news to the user; the scripts' errors still show. QT_LOGGING_RULES still
+  // turns either back on.
+  QLoggingCategory::setFilterRules(
+      QStringLiteral("qt.webenginecontext.info=false\n"
+                     "js.warning=false"));
 }
 
 void QtToolkit::StartToolkit() {
@@ -454,21 +259,13 @@ void QtToolkit::LoadStartWindow(const WindowSpec& spec, const std::vector<EventB
       QGuiApplication::primaryScreen() == nullptr)
     ReportRuntimeError(0, StartWindowFailedText());
 
-  d_->window = new TopWindow();
+  d_->window = BuildWindow(spec);
   TopWindow* w = d_->window;
   w->onClose = [this] { d_->CloseRequested(); };
-  w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                    Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
   d_->title = spec.title;
-  w->setWindowTitle(Display(spec.title));
-  w->setWindowIcon(ProgramIcon());
-  w->setFixedSize(spec.clientWidth, spec.clientHeight);  // a fixed frame: not resizable
-  // The window colour of the palette in force, not one fixed now: the skin comes later.
-  w->setAutoFillBackground(true);
-
-  d_->Build(spec);
-  d_->Bind(events);
+  const HandlerRunner run = [this](Handler handler) { d_->Invoke(handler); };
+  BuildUnits(spec, w, d_->profile, run, d_->units);
+  BindEvents(events, run, d_->units);
 
   for (const EventBinding& e : events) {
     if (e.unit.empty() && e.event == UnitEvent::Created) d_->Invoke(e.handler);
@@ -502,12 +299,12 @@ Text QtToolkit::WindowTitle() {
 Text QtToolkit::Content(UnitName name) {
   Unit* u = d_->Live(name);
   if (u == nullptr) return Text();
-  if (u->plain != nullptr || u->line != nullptr) return d_->EditContent(*u);
-  if (u->combo != nullptr) {
-    const int index = u->combo->currentIndex();
-    if (index >= 0 && u->combo->currentText() == u->combo->itemText(index))
-      return FromBytes(u->combo->itemData(index));
-    return FromDisplay(u->combo->currentText());
+  if (u->spec.kind == UnitKind::EditBox) return d_->EditContent(*u);
+  if (QComboBox* combo = ComboOf(u)) {
+    const int index = combo->currentIndex();
+    if (index >= 0 && combo->currentText() == combo->itemText(index))
+      return FromBytes(combo->itemData(index));
+    return FromDisplay(combo->currentText());
   }
   return u->bytes;
 }
@@ -515,35 +312,44 @@ Text QtToolkit::Content(UnitName name) {
 void QtToolkit::SetContent(UnitName name, const Text& text) {
   Unit* u = d_->Live(name);
   if (u == nullptr) return;
-  if (u->plain != nullptr || u->line != nullptr) {
-    d_->SetEditContent(*u, text);
-  } else if (u->combo != nullptr) {
-    u->combo->setEditText(Display(text));
-  } else if (u->button != nullptr) {
-    u->bytes = text;
-    u->button->setText(Display(text));
-  } else if (u->label != nullptr) {
-    u->bytes = text;
-    u->label->setText(Display(text));
-  } else if (u->group != nullptr) {
-    u->bytes = text;
-    u->group->setTitle(Display(text));
+  switch (u->spec.kind) {
+    case UnitKind::EditBox:
+      d_->SetEditContent(*u, text);
+      break;
+    case UnitKind::ComboBox:
+      ComboOf(u)->setEditText(Display(text));
+      break;
+    case UnitKind::Button:
+    case UnitKind::RadioBox:
+      u->bytes = text;
+      u->Button()->setText(Display(text));
+      break;
+    case UnitKind::Label:
+    case UnitKind::HyperlinkBox:
+      u->bytes = text;
+      u->Label()->setText(Display(text));
+      break;
+    case UnitKind::GroupBox:
+      u->bytes = text;
+      u->As<QGroupBox>(UnitKind::GroupBox)->setTitle(Display(text));
+      break;
+    default:  // the other kinds show no text of their own
+      break;
   }
 }
 
 void QtToolkit::AppendEditText(UnitName name, const Text& text) {
   Unit* u = d_->Live(name);
-  if (u != nullptr && (u->plain != nullptr || u->line != nullptr)) d_->AppendEdit(*u, text);
+  if (u != nullptr && u->spec.kind == UnitKind::EditBox) d_->AppendEdit(*u, text);
 }
 
 int QtToolkit::CurrentPage(UnitName name) {
-  Unit* u = d_->Live(name);
-  return u != nullptr && u->tab != nullptr ? u->tab->current() : 0;
+  const TabUnit* tab = TabOf(d_->Live(name));
+  return tab != nullptr ? tab->current() : 0;
 }
 
 void QtToolkit::SetCurrentPage(UnitName name, int page) {
-  Unit* u = d_->Live(name);
-  if (u != nullptr && u->tab != nullptr) u->tab->setCurrent(page);
+  if (TabUnit* tab = TabOf(d_->Live(name))) tab->setCurrent(page);
 }
 
 bool QtToolkit::Visible(UnitName name) {
@@ -558,103 +364,101 @@ void QtToolkit::SetVisible(UnitName name, bool visible) {
 
 int QtToolkit::CurrentSelection(UnitName name) {
   Unit* u = d_->Live(name);
-  if (u == nullptr) return -1;
-  if (u->combo != nullptr) return u->combo->currentIndex();
-  if (u->list != nullptr) {
-    const QList<QListWidgetItem*> selected = u->list->selectedItems();
-    return selected.isEmpty() ? -1 : u->list->row(selected.first());
+  if (QComboBox* combo = ComboOf(u)) return combo->currentIndex();
+  if (QListWidget* list = ListOf(u)) {
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
   }
   return -1;
 }
 
 void QtToolkit::SetCurrentSelection(UnitName name, int index) {
   Unit* u = d_->Live(name);
-  if (u == nullptr) return;
-  if (u->combo != nullptr) {
-    if (index >= 0 && index < u->combo->count()) {
-      u->combo->setCurrentIndex(index);
+  if (QComboBox* combo = ComboOf(u)) {
+    if (index >= 0 && index < combo->count()) {
+      combo->setCurrentIndex(index);
     } else {
-      u->combo->setCurrentIndex(-1);
-      u->combo->setEditText(QString());  // no item: the edit field is emptied as well
+      combo->setCurrentIndex(-1);
+      combo->setEditText(QString());  // no item: the edit field is emptied as well
     }
-  } else if (u->list != nullptr) {
+  } else if (QListWidget* list = ListOf(u)) {
     u->codeSelects = true;
-    if (index >= 0 && index < u->list->count())
-      u->list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+    if (index >= 0 && index < list->count())
+      list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
     else
-      u->list->clearSelection();
+      list->clearSelection();
     u->codeSelects = false;
   }
 }
 
 Text QtToolkit::ComboItemText(UnitName name, int index) {
-  Unit* u = d_->Live(name);
-  if (u == nullptr || u->combo == nullptr || index < 0 || index >= u->combo->count()) return Text();
-  return FromBytes(u->combo->itemData(index));
+  QComboBox* combo = ComboOf(d_->Live(name));
+  if (combo == nullptr || index < 0 || index >= combo->count()) return Text();
+  return FromBytes(combo->itemData(index));
 }
 
 Text QtToolkit::ListBoxItemText(UnitName name, int index) {
-  Unit* u = d_->Live(name);
-  if (u == nullptr || u->list == nullptr || index < 0 || index >= u->list->count()) return Text();
-  return FromBytes(u->list->item(index)->data(Qt::UserRole));
+  QListWidget* list = ListOf(d_->Live(name));
+  if (list == nullptr || index < 0 || index >= list->count()) return Text();
+  return FromBytes(list->item(index)->data(Qt::UserRole));
 }
 
 void QtToolkit::ListBoxAddItem(UnitName name, const Text& text) {
   Unit* u = d_->Live(name);
-  if (u == nullptr || u->list == nullptr) return;
+  QListWidget* list = ListOf(u);
+  if (list == nullptr) return;
   auto* item = new QListWidgetItem(Display(text));
   item->setData(Qt::UserRole, Bytes(text));
   u->codeSelects = true;
-  u->list->addItem(item);
+  list->addItem(item);
   u->codeSelects = false;
 }
 
 void QtToolkit::ListBoxSelect(UnitName name, int index) {
   Unit* u = d_->Live(name);
-  if (u == nullptr || u->list == nullptr || index < 0 || index >= u->list->count()) return;
+  QListWidget* list = ListOf(u);
+  if (list == nullptr || index < 0 || index >= list->count()) return;
   u->codeSelects = true;
-  u->list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
-  u->list->scrollToItem(u->list->item(index));
+  list->setCurrentRow(index, QItemSelectionModel::ClearAndSelect);
+  list->scrollToItem(list->item(index));
   u->codeSelects = false;
 }
 
 void QtToolkit::ListViewClear(UnitName name) {
-  Unit* u = d_->Live(name);
-  if (u != nullptr && u->tree != nullptr) u->tree->clear();
+  if (QTreeWidget* tree = TreeOf(d_->Live(name))) tree->clear();
 }
 
 int QtToolkit::ListViewInsertRow(UnitName name) {
-  Unit* u = d_->Live(name);
-  if (u == nullptr || u->tree == nullptr) return -1;
-  new QTreeWidgetItem(u->tree);
-  return u->tree->topLevelItemCount() - 1;
+  QTreeWidget* tree = TreeOf(d_->Live(name));
+  if (tree == nullptr) return -1;
+  new QTreeWidgetItem(tree);
+  return tree->topLevelItemCount() - 1;
 }
 
 void QtToolkit::ListViewSetCell(UnitName name, int row, int column, const Text& text) {
-  Unit* u = d_->Live(name);
-  if (u == nullptr || u->tree == nullptr || column < 0 || column >= u->tree->columnCount()) return;
-  QTreeWidgetItem* item = row >= 0 ? u->tree->topLevelItem(row) : nullptr;
+  QTreeWidget* tree = TreeOf(d_->Live(name));
+  if (tree == nullptr || column < 0 || column >= tree->columnCount()) return;
+  QTreeWidgetItem* item = row >= 0 ? tree->topLevelItem(row) : nullptr;
   if (item == nullptr) return;
   item->setText(column, Display(text));
   item->setData(column, Qt::UserRole, Bytes(text));
 }
 
 Text QtToolkit::ListViewGetCell(UnitName name, int row, int column) {
-  Unit* u = d_->Live(name);
-  if (u == nullptr || u->tree == nullptr || column < 0 || column >= u->tree->columnCount())
-    return Text();
-  QTreeWidgetItem* item = row >= 0 ? u->tree->topLevelItem(row) : nullptr;
+  QTreeWidget* tree = TreeOf(d_->Live(name));
+  if (tree == nullptr || column < 0 || column >= tree->columnCount()) return Text();
+  QTreeWidgetItem* item = row >= 0 ? tree->topLevelItem(row) : nullptr;
   return item != nullptr ? FromBytes(item->data(column, Qt::UserRole)) : Text();
 }
 
 int QtToolkit::ListViewRowCount(UnitName name) {
-  Unit* u = d_->Live(name);
-  return u != nullptr && u->tree != nullptr ? u->tree->topLevelItemCount() : 0;
+  QTreeWidget* tree = TreeOf(d_->Live(name));
+  return tree != nullptr ? tree->topLevelItemCount() : 0;
 }
 
 void QtToolkit::ViewerNavigate(UnitName name, const Text& address) {
-  Unit* u = d_->Live(name);
-  if (u == nullptr || u->view == nullptr) return;
+  QWebEngineView* view = ViewOf(d_->Live(name));
+  if (view == nullptr) return;
   QUrl url;
   if (!address.empty() && address.front() == '/') {
     // A local path: decoded from GBK first, so that only real backslashes separate; '#', '?'
@@ -665,14 +469,12 @@ void QtToolkit::ViewerNavigate(UnitName name, const Text& address) {
   } else {
     url = QUrl(Display(address), QUrl::TolerantMode);
   }
-  u->view->setUrl(url);
+  view->setUrl(url);
 }
 
 Text QtToolkit::ViewerAddress(UnitName name) {
-  Unit* u = d_->Live(name);
-  if (u == nullptr || u->view == nullptr) return Text();
-  const QByteArray encoded = u->view->url().toEncoded();
-  return Text(encoded.constData(), static_cast<std::size_t>(encoded.size()));
+  QWebEngineView* view = ViewOf(d_->Live(name));
+  return view != nullptr ? FromBytes(view->url().toEncoded()) : Text();
 }
 
 void QtToolkit::ShowInfoBox(const Text& text) {
@@ -739,11 +541,11 @@ void QtToolkit::ShowFatalErrorAndExit(const Text& report) {
 
 void QtToolkit::Shutdown() {
   if (d_->window != nullptr) {
-    d_->byName.clear();
-    d_->units.clear();
-    delete d_->window;  // the units with it, each browser view with its page
+    // The widgets go first: their signal connections hold the units until they are gone.
+    delete d_->window;  // every unit's widget with it, each browser view with its page
     d_->window = nullptr;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    d_->units = WindowUnits();
   }
   if (d_->profile != nullptr) {
     delete d_->profile;
@@ -758,8 +560,8 @@ QWidget* QtToolkit::MainWindowWidget() const {
 }
 
 QWidget* QtToolkit::UnitWidget(UnitName name) const {
-  auto it = d_->byName.find(std::string(name));
-  return it != d_->byName.end() ? it->second->widget : nullptr;
+  auto it = d_->units.byName.find(std::string(name));
+  return it != d_->units.byName.end() ? it->second->widget : nullptr;
 }
 
 QWebEngineProfile* QtToolkit::Profile() const {
@@ -771,36 +573,7 @@ int QtToolkit::HandlerDepth() const {
 }
 
 std::vector<BuiltUnit> QtToolkit::BuiltUnits() const {
-  std::unordered_map<const QWidget*, const Unit*> byWidget;
-  for (const auto& u : d_->units) byWidget.emplace(u->widget, u.get());
-  std::vector<BuiltUnit> built;
-  for (const auto& u : d_->units) {
-    BuiltUnit b;
-    b.name = u->spec.name;
-    b.kind = KindOf(u->widget);
-    QWidget* parent = u->widget->parentWidget();
-    QWidget* holder = parent;
-    if (auto it = byWidget.find(parent); it != byWidget.end()) {
-      b.container = it->second->spec.name;
-    } else if (parent != d_->window && parent != nullptr) {
-      // A tab page: the container is the tab unit, the page its index there.
-      holder = parent->parentWidget();
-      if (auto tab = byWidget.find(holder); tab != byWidget.end() && tab->second->tab != nullptr) {
-        b.container = tab->second->spec.name;
-        for (int i = 0; i < tab->second->tab->pageCount(); ++i) {
-          if (tab->second->tab->page(i) == parent) b.page = i;
-        }
-      }
-    }
-    const QPoint at = u->widget->mapTo(holder, QPoint(0, 0));
-    b.left = at.x();
-    b.top = at.y();
-    b.width = u->widget->width();
-    b.height = u->widget->height();
-    b.visible = !u->widget->isHidden();
-    built.push_back(b);
-  }
-  return built;
+  return ReadBackUnits(d_->units, d_->window);
 }
 
 int RunProgram(int& argc, char** argv, int (*programEntry)()) {

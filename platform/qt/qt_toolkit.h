@@ -5,21 +5,14 @@
 #include <vector>
 
 #include "platform/toolkit.h"
+#include "platform/window_checks.h"
 
 class QWidget;
 class QWebEngineProfile;
 
 namespace kes::qt {
 
-// One built unit as it stands on screen: read back from the widgets, not from the description.
-struct BuiltUnit {
-  Text name;
-  UnitKind kind;
-  Text container;  // the unit whose widget holds it; empty for the window
-  int page = -1;   // page of a tab container, else -1
-  int left = 0, top = 0, width = 0, height = 0;  // relative to the container's client area
-  bool visible = true;                           // the unit's own flag
-};
+using kes::BuiltUnit;  // as it stands on screen, read back from the widgets
 
 class QtToolkit final : public Toolkit {
  public:

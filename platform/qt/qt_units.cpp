@@ -1,11 +1,17 @@
 #include "platform/qt/qt_units.h"
 
+#include <qdrawutil.h>
+
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegion>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
 #include <QTabBar>
@@ -120,6 +126,53 @@ void TabUnit::paintEvent(QPaintEvent*) {
   frame.tabBarSize = bar_->size();
   frame.shape = QTabBar::RoundedNorth;
   style()->drawPrimitive(QStyle::PE_FrameTabWidget, &frame, &painter, this);
+}
+
+GroupUnit::GroupUnit(const QString& title, QWidget* parent) : QGroupBox(title, parent) {}
+
+void GroupUnit::paintEvent(QPaintEvent*) {
+  constexpr int kIndent = 8;   // where the caption starts on the top edge
+  constexpr int kPadding = 1;  // the gap in the line on either side of the caption
+  QPainter painter(this);
+  const QString caption = title();
+  QRect captionRect;
+  if (!caption.isEmpty()) {
+    // A caption longer than the top edge is drawn a little smaller, never cut.
+    QFont font = painter.font();
+    while (QFontMetrics(font).horizontalAdvance(caption) + kIndent + 2 * kPadding > width() &&
+           font.pixelSize() > 8)
+      font.setPixelSize(font.pixelSize() - 1);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    captionRect =
+        QRect(kIndent, 0, metrics.horizontalAdvance(caption) + 2 * kPadding, metrics.height());
+  }
+
+  // An etched line of the palette's shades: the styles' own group-box frames leave room for a
+  // caption above them.
+  painter.save();
+  painter.setClipRegion(QRegion(rect()).subtracted(captionRect));
+  qDrawShadeRect(&painter, rect().adjusted(0, captionRect.height() / 2, 0, 0), palette(), true);
+  painter.restore();
+  if (!caption.isEmpty()) {
+    style()->drawItemText(&painter, captionRect, Qt::AlignCenter, palette(), isEnabled(), caption,
+                          foregroundRole());
+  }
+}
+
+ComboUnit::ComboUnit(QWidget* parent) : QComboBox(parent) {
+  // Setting the edit text leaves the caret, and so the view, at its end.
+  QObject::connect(this, &QComboBox::currentIndexChanged, this, [this] {
+    if (QLineEdit* edit = lineEdit()) edit->home(edit->hasSelectedText());
+  });
+}
+
+void ComboUnit::showPopup() {
+  QAbstractItemView* list = view();
+  int width = list->sizeHintForColumn(0) + 2 * list->frameWidth();
+  if (count() > maxVisibleItems()) width += list->verticalScrollBar()->sizeHint().width();
+  list->setMinimumWidth(width);
+  QComboBox::showPopup();
 }
 
 LineEditUnit::LineEditUnit(QWidget* parent, bool digitsOnly)

@@ -1,5 +1,7 @@
 #pragma once
 // The widgets behind the unit kinds where Qt's own widgets behave otherwise than the tool needs.
+#include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -44,6 +46,25 @@ class TabUnit : public QWidget {
   std::vector<QWidget*> pages_;
   QTabBar* bar_ = nullptr;
   int current_ = 0;
+};
+
+// A group box whose caption stands on the frame's top edge, the frame's line running through
+// the caption's middle: the units inside are placed for a caption drawn so, just below the top.
+// Drawn here rather than by the style, which may put the caption above the frame instead.
+class GroupUnit : public QGroupBox {
+ public:
+  GroupUnit(const QString& title, QWidget* parent);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+};
+
+// An editable combo box whose drop-down is as wide as its longest item (the box keeps its
+// size), and whose edit field shows a chosen item from its first character.
+class ComboUnit : public QComboBox {
+ public:
+  explicit ComboUnit(QWidget* parent);
+  void showPopup() override;
 };
 
 // A single-line edit box. A digits-only box drops every typed character but 0-9 and '-'
