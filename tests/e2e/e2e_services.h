@@ -1,8 +1,8 @@
 #pragma once
 // The web around the program for the end-to-end tests and the keyword-run benchmark: the member
 // centre, the promotion search (answering only the member centre's session), the marketplace
-// and the maker's notice page, all on loopback; and a temporary program folder holding a copy
-// of the template store that the build lays out beside the program.
+// and the maker's site with its own notice page, all on loopback; and a temporary program folder
+// holding a copy of the template store that the build lays out beside the program.
 #include <stdlib.h>
 
 #include <filesystem>
@@ -16,6 +16,7 @@
 #include "tests/support/fake_member_centre.h"
 #include "tests/support/fake_promotion_search.h"
 #include "tests/support/loopback_server.h"
+#include "tests/support/notice_page.h"
 
 #ifndef KES_PROGRAM_FILE
 #error "KES_PROGRAM_FILE (the built program, beside its template store) is needed"
@@ -27,19 +28,10 @@ inline std::string G(const std::string& utf8) {
   return Utf8ToGbk(utf8);
 }
 
-// The maker's notice page, GBK: the window title, so that no upgrade notice shows, and the
-// credit line with the maker's host, so that pages carry their items.
-inline std::string NoticePageFor(const std::string& makerHost) {
-  return "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=gbk\">"
-         "<title>Kestrova2.0 " +
-         G("使用说明") + "</title></head><body><h2>Kestrova2.0</h2><p>" +
-         G("如有疑问请向Tavendil工作室(") + makerHost + G(")提出问题") + "</p></body></html>";
-}
-
 struct Services {
   Services() : search(centre.SessionCookie()) {
     maker.server().Get("/shuoming.html", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_content(NoticePageFor(maker.host()), "text/html");
+      res.set_content(test::NoticePageFor(maker.host()), "text/html");
     });
     centre.Start();
     maker.Start();

@@ -183,7 +183,7 @@ void CloseAsAWindowManagerDoes(std::uint32_t window) {
 }
 
 fs::path ArtefactFolder() {
-  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "artefacts";
+  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "artifacts";
   fs::create_directories(folder);
   return folder;
 }

@@ -2,7 +2,7 @@
 // 12 applied by the real engine library written into a temporary program folder, the editor
 // boxes empty and the help page loading from a loopback maker site. Also: no skin of the set
 // moves, resizes or re-fonts anything inside the fixed window. Screenshots are kept in
-// artefacts/ beside the test binary.
+// artifacts/ beside the test binary.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -45,7 +45,7 @@ ByteSet ReadBytes(const fs::path& path) {
 }
 
 fs::path ArtefactFolder() {
-  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "artefacts";
+  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "artifacts";
   fs::create_directories(folder);
   return folder;
 }
