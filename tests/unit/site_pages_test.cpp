@@ -7,9 +7,9 @@
 #include <iterator>
 #include <string>
 
-#include "app/globals.h"
-#include "app/units.h"
 #include "app/window_creation.h"
+#include "core/globals.h"
+#include "core/units.h"
 #include "pages/keyword_page.h"
 #include "platform/settings.h"
 #include "platform/toolkit.h"
