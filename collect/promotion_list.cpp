@@ -88,8 +88,23 @@ class EntryReader {
   MarkerScan nickStart_{page_, "掌柜："}, nickEnd_{page_, "<span"};
 };
 
+// Entries in a row that read the same fields: commonly every entry that shares one block.
+struct EntryRun {
+  EntryFields fields;
+  std::size_t count = 0;
+};
+
+bool SameView(std::string_view a, std::string_view b) {
+  return a.data() == b.data() && a.size() == b.size();
+}
+
+bool SameFields(const EntryFields& a, const EntryFields& b) {
+  return SameView(a.id, b.id) && SameView(a.rawTitle, b.rawTitle) &&
+         SameView(a.nickname, b.nickname);
+}
+
 // Every entry's fields, in page order; false once their bytes pass the limit.
-bool ReadEntries(std::string_view page, std::vector<EntryFields>& entries) {
+bool ReadEntries(std::string_view page, std::vector<EntryRun>& runs) {
   const std::string_view entryMarker = "list-info";
   const std::int64_t markerLength = TextLength(entryMarker);
   EntryReader reader(page);
@@ -100,7 +115,8 @@ bool ReadEntries(std::string_view page, std::vector<EntryFields>& entries) {
     const EntryFields fields = reader.Read(static_cast<std::size_t>(p - 1));
     bytes += fields.id.size() + fields.rawTitle.size() + fields.nickname.size();
     if (bytes > kPromotionRowsLimit) return false;
-    entries.push_back(fields);
+    if (runs.empty() || !SameFields(runs.back().fields, fields)) runs.push_back({fields, 0});
+    ++runs.back().count;
   }
   return true;
 }
@@ -108,24 +124,24 @@ bool ReadEntries(std::string_view page, std::vector<EntryFields>& entries) {
 }  // namespace
 
 bool CollectPromotionList(const Text& page) {
-  std::vector<EntryFields> entries;
-  const bool fits = ReadEntries(page, entries);
-  if (!fits) entries.clear();
+  // Read whole before the list is touched, so that a page beyond the limit adds no row at all.
+  std::vector<EntryRun> runs;
+  const bool fits = ReadEntries(page, runs);
+  if (!fits) runs.clear();
 
   Tk().ListViewClear(units::超级列表框1);
-  std::string_view lastRawTitle;
-  Text title;
-  for (const EntryFields& e : entries) {
-    // Entries that share a block share its title; it is cleaned once for all of them.
-    if (e.rawTitle.data() != lastRawTitle.data() || e.rawTitle.size() != lastRawTitle.size()) {
-      lastRawTitle = e.rawTitle;
-      // The service marks the keyword inside titles; the marks must not reach the pages.
-      title = ReplaceText(ReplaceText(e.rawTitle, "<span>"), "</span>");
+  for (const EntryRun& run : runs) {
+    const EntryFields& e = run.fields;
+    const Text id(e.id);
+    // The service marks the keyword inside titles; the marks must not reach the pages.
+    const Text title = ReplaceText(ReplaceText(e.rawTitle, "<span>"), "</span>");
+    const Text nickname(e.nickname);
+    for (std::size_t i = 0; i < run.count; ++i) {
+      const int row = Tk().ListViewInsertRow(units::超级列表框1);
+      Tk().ListViewSetCell(units::超级列表框1, row, 0, id);
+      Tk().ListViewSetCell(units::超级列表框1, row, 1, title);
+      Tk().ListViewSetCell(units::超级列表框1, row, 2, nickname);
     }
-    const int row = Tk().ListViewInsertRow(units::超级列表框1);
-    Tk().ListViewSetCell(units::超级列表框1, row, 0, Text(e.id));
-    Tk().ListViewSetCell(units::超级列表框1, row, 1, title);
-    Tk().ListViewSetCell(units::超级列表框1, row, 2, Text(e.nickname));
   }
 
   Tk().SleepMs(200);
