@@ -51,7 +51,9 @@ struct Span {
   std::size_t begin = 0, end = 0;
 };
 
-// TextBetween on the part of the page that `within` marks, read in place.
+// TextBetween on the part of the page that `within` marks, read in place. The part begins on a
+// step of the page's scan, so its own steps are the page's, and a marker counts only when it
+// lies wholly inside the part.
 Span Between(MarkerScan& left, MarkerScan& right, Span within) {
   const std::size_t l = left.Find(within.begin, within.end);
   if (l == kNone) return {};

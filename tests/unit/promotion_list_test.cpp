@@ -228,6 +228,7 @@ TEST_F(KeywordRunTest, AResultPageWhoseRowsPassTheLimitIsAFailedSearch) {
                        gbk::kFailed + test::kCrLf);
   EXPECT_EQ(PageBytes(gbk::kWool), test::ExpectedPage(gbk::kWool, 1)) << "the good page stays";
   EXPECT_TRUE(market.Requests().empty());
+  EXPECT_EQ(tk.ListViewRowCount(units::超级列表框1), 0);
 }
 
 }  // namespace
