@@ -44,8 +44,7 @@ void CollectPromotionList(benchmark::State& state) {
   const bool listable = shape != kRowsPastLimit;
   for (auto _ : state) {
     if (kes::CollectPromotionList(page) != listable) Fail("unexpected outcome");
-    // The next call would first empty the list of these rows: that belongs to this page's
-    // rows, not to the next page.
+    // Off the clock: otherwise the next call would pay for emptying the list of these rows.
     state.PauseTiming();
     tk.ListViewClear(kes::units::超级列表框1);
     state.ResumeTiming();
