@@ -122,7 +122,7 @@ void RunKeywords() {
         kLineBreak);
     if (StopRequested == 1) return;
 
-    CollectPromotionList(page);
+    const bool listed = CollectPromotionList(page);
     if (!Wait(500)) return;
     Log("搜寻完毕" + kLineBreak);
     CurrentKeyword = keyword;
@@ -131,8 +131,9 @@ void RunKeywords() {
     if (!Wait(200)) return;
     if (StopRequested == 1) return;
 
-    if (page.empty()) {
-      // No result page, no page: an empty page would replace a good one and be reported done.
+    if (page.empty() || !listed) {
+      // No result page (or one too big to list), no page: an empty page would replace a good
+      // one and be reported done.
       if (!Wait(100)) return;
       Log("添加失败，请按正确方法操作" + kLineBreak);
       continue;

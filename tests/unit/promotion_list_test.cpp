@@ -9,6 +9,7 @@
 #include "core/units.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/promotion_page.h"
+#include "tests/unit/keyword_run_fixture.h"
 #include "tests/unit/text_test_bytes.h"
 #include "text/text.h"
 
@@ -172,6 +173,62 @@ TEST_F(PromotionListTest, EveryCallEmptiesTheListAndEndsWithAPlainPause) {
 
   CollectPromotionList(test::PromotionPage({{"7", "c", "z"}}));
   EXPECT_EQ(Rows(), (std::vector<Row>{{"7", "c", "z"}}));
+}
+
+// Entries that all take one block: `entries` markers, then the block, whose title alone is
+// `titleBytes` long. Every row is the block's fields, so the rows come to entries x titleBytes.
+std::string SharedTitlePage(int entries, std::size_t titleBytes) {
+  std::string page = "<html><ul>";
+  for (int i = 0; i < entries; ++i) page += "list-info";
+  return page + "onerror _blank\">" + std::string(titleBytes, 't') + "</a>J_WangWang";
+}
+
+TEST_F(PromotionListTest, RowsUpToTheLimitAreListedAndAPageBeyondItCountsAsFailed) {
+  // 1,024 rows of 64 KiB each make the limit exactly.
+  constexpr int kEntries = 1024;
+  constexpr std::size_t kTitle = kPromotionRowsLimit / kEntries;
+  static_assert(kTitle * kEntries == kPromotionRowsLimit);
+
+  EXPECT_TRUE(CollectPromotionList(SharedTitlePage(kEntries, kTitle)));
+  ASSERT_EQ(Tk().ListViewRowCount(units::超级列表框1), kEntries);
+  EXPECT_EQ(Tk().ListViewGetCell(units::超级列表框1, kEntries - 1, 1).size(), kTitle);
+
+  // One byte more per row, and the list that the page before left is emptied all the same.
+  const auto before = tk.Now();
+  EXPECT_FALSE(CollectPromotionList(SharedTitlePage(kEntries, kTitle + 1)));
+  EXPECT_TRUE(Rows().empty());
+  EXPECT_EQ(tk.Now() - before, 200) << "the pause is taken as for any page";
+
+  // Ids and nicknames count as well as titles.
+  std::string page = SharedTitlePage(kEntries, kTitle);
+  page.insert(page.find("onerror") + 7, "id=1\"");
+  EXPECT_FALSE(CollectPromotionList(page));
+}
+
+using test::KeywordRunTest;
+namespace gbk = test::gbk;
+
+// The keyword run learns of a page beyond the limit as of a failed search.
+TEST_F(KeywordRunTest, AResultPageWhoseRowsPassTheLimitIsAFailedSearch) {
+  tk.Type(units::编辑框7, "1");
+  TypeKeywords(gbk::kWool);
+  Run();
+  ASSERT_EQ(PageBytes(gbk::kWool), test::ExpectedPage(gbk::kWool, 1));
+  const std::string firstLog = Log();
+  market.ClearRequests();
+
+  // Each entry marker inside the first title takes the second entry's block, and with it a
+  // title of 70,000 bytes: 1,000 such rows pass the limit on a page of under 100 KB.
+  std::string markers;
+  for (int i = 0; i < 1000; ++i) markers += "list-info";
+  search.SetEntries(gbk::kWool, {{"1", markers, "a"}, {"2", std::string(70000, 't'), "b"}});
+  Run();
+
+  EXPECT_EQ(Log(), firstLog + test::SearchingLine(gbk::kBySales) + test::ListLines() +
+                       gbk::kFailed + test::kCrLf);
+  EXPECT_EQ(PageBytes(gbk::kWool), test::ExpectedPage(gbk::kWool, 1)) << "the good page stays";
+  EXPECT_TRUE(market.Requests().empty());
+  EXPECT_EQ(tk.ListViewRowCount(units::超级列表框1), 0);
 }
 
 }  // namespace
