@@ -12,9 +12,9 @@
 #include <string>
 
 #include "app/main_window.h"
-#include "app/units.h"
 #include "bench/promotion_pages.h"
 #include "collect/promotion_list.h"
+#include "core/units.h"
 #include "platform/headless/headless_toolkit.h"
 #include "platform/toolkit.h"
 

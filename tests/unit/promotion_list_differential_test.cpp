@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/units.h"
 #include "collect/promotion_list.h"
+#include "core/units.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/promotion_page.h"
 #include "tests/unit/text_test_bytes.h"
