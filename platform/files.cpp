@@ -253,16 +253,6 @@ bool FileExists(const Text& path) {
   return FileSystemPath(path, fs) && !fs.empty() && ::lstat(fs.c_str(), &st) == 0;
 }
 
-bool EraseFile(const Text& path) {
-  std::string fs;
-  struct stat st;
-  if (!FileSystemPath(path, fs) || fs.empty() || ::lstat(fs.c_str(), &st) != 0) return false;
-  // Like the file calls the tool was made for: folders and read-only files are not deleted.
-  if (S_ISDIR(st.st_mode)) return false;
-  if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return false;
-  return ::unlink(fs.c_str()) == 0;
-}
-
 bool CreateFolder(const Text& path) {
   std::string fs;
   return FileSystemPath(path, fs) && !fs.empty() && ::mkdir(fs.c_str(), 0777) == 0;

@@ -17,7 +17,6 @@ void SetProgramDirectoryForTesting(const Text& directory);
 bool FileSystemPath(const Text& gbkPath, std::string& fsPath);
 
 bool FileExists(const Text& path);  // any entry, file or folder
-bool EraseFile(const Text& path);
 bool CreateFolder(const Text& path);  // the last level only
 // Creates or replaces the file with the bytes; false when the path is empty or the write fails.
 // The replacement is atomic: a temporary file in the same folder, flushed, then renamed over the

@@ -381,7 +381,7 @@ TEST_F(FilesTest, AFolderThatMayNotBeWrittenStillTakesItsWritableFiles) {
   EXPECT_EQ(DiskNames(), std::vector<std::string>{"page.htm"});
 }
 
-TEST_F(FilesTest, ExistsEraseAndCreateFolder) {
+TEST_F(FilesTest, ExistsAndCreateFolder) {
   MakeFile("file");
   fs::create_directory(Disk("folder"));
   fs::create_symlink(Disk("nowhere"), Disk("dangling"));
@@ -390,15 +390,6 @@ TEST_F(FilesTest, ExistsEraseAndCreateFolder) {
   EXPECT_TRUE(FileExists(Root() + "/dangling"));
   EXPECT_FALSE(FileExists(Root() + "/missing"));
   EXPECT_FALSE(FileExists(""));
-
-  EXPECT_FALSE(EraseFile(Root() + "/folder"));
-  EXPECT_FALSE(EraseFile(Root() + "/missing"));
-  MakeFile("readonly");
-  fs::permissions(Disk("readonly"), fs::perms::owner_read);
-  EXPECT_FALSE(EraseFile(Root() + "/readonly"));
-  EXPECT_TRUE(fs::exists(Disk("readonly")));
-  EXPECT_TRUE(EraseFile(Root() + "/file"));
-  EXPECT_FALSE(fs::exists(Disk("file")));
 
   EXPECT_TRUE(CreateFolder(Root() + "\\" + kGbkGaoGui));
   EXPECT_TRUE(fs::is_directory(Disk(kUtf8GaoGui)));
