@@ -20,6 +20,11 @@ math(EXPR last "${count} - 1")
 foreach(i RANGE ${last})
   string(JSON test GET "${listing}" tests ${i})
   string(JSON name GET "${test}" name)
+  if(name MATCHES "_NOT_BUILT$")
+    # CTest's stand-in for a test binary that this build did not make (scripts/sanitize builds
+    # only some): nothing runs under that name.
+    continue()
+  endif()
   set(timeout "")
   set(environment "")
   string(JSON properties ERROR_VARIABLE none GET "${test}" properties)

@@ -137,7 +137,7 @@ TEST_F(ViewerTest, TheLoginFrameShowsTheRightPartOfTheBrowser) {
   EXPECT_TRUE(red);
   for (QPoint corner : {QPoint(2, 2), QPoint(381, 2), QPoint(2, 277), QPoint(381, 277)})
     EXPECT_EQ(shown.pixelColor(corner), QColor(255, 0, 0)) << corner.x() << "," << corner.y();
-  if (::testing::Test::HasFailure()) {
+  if (HasFailure()) {
     shown.save(QString::fromStdString((guitest::ArtifactFolder() / "login_frame.png").string()));
   }
 }
