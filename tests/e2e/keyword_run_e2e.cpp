@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QTimer>
 #include <chrono>
 #include <cstdio>
@@ -213,7 +214,23 @@ void Drive() {
   }
 }
 
+// No scenario expects a message box: one that comes up fails the run with its text and is
+// closed, instead of holding the child until the test gives up on it.
+void FailOnAnyMessageBox() {
+  auto* watch = new QTimer(qApp);
+  QObject::connect(watch, &QTimer::timeout, [] {
+    QWidget* open = QApplication::activeModalWidget();
+    if (open == nullptr || !open->isVisible()) return;
+    const auto* box = qobject_cast<QMessageBox*>(open);
+    const QString text = box != nullptr ? box->text() : open->windowTitle();
+    open->close();
+    Fail("a message box came up: " + text.toStdString());
+  });
+  watch->start(50);
+}
+
 int ChildEntry() {
+  FailOnAnyMessageBox();
   QTimer::singleShot(0, Drive);
   const int result = ProgramEntry();
   Note("program_entry", std::to_string(result));

@@ -1,11 +1,9 @@
 // Events, waits, message boxes and closing on the real main window.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
@@ -132,18 +130,18 @@ TEST_F(EventsTest, WaitsLastAtLeastTheirTime) {
 }
 
 TEST_F(EventsTest, InfoBoxIsModalOverTheWindow) {
+  int boxes = 0;
   QString caption, text;
   bool owned = false, plain = false;
-  QTimer::singleShot(100, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    ASSERT_NE(box, nullptr);
-    caption = box->windowTitle();
-    text = box->text();
-    owned = box->parentWidget() == window->main();
-    plain = box->icon() == QMessageBox::NoIcon && box->buttons().size() == 1;
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+  const guitest::BoxCloser closer([&](QMessageBox& box) {
+    ++boxes;
+    caption = box.windowTitle();
+    text = box.text();
+    owned = box.parentWidget() == window->main();
+    plain = box.icon() == QMessageBox::NoIcon && box.buttons().size() == 1;
   });
   tk().ShowInfoBox(Gbk("请输入生成宝贝的数量") + "\r\n" + "2");
+  EXPECT_EQ(boxes, 1);
   EXPECT_EQ(caption, QStringLiteral("信息："));
   EXPECT_EQ(text, QStringLiteral("请输入生成宝贝的数量\n2"));
   EXPECT_TRUE(owned);
@@ -161,8 +159,9 @@ TEST_F(EventsTest, AFaultInAHandlerEndsOnlyThatHandler) {
 TEST_F(EventsTest, ClosingDuringAWaitKeepsEveryWidgetUntilTheHandlerReturns) {
   QPointer<QWidget> login = W("超文本浏览框1");
   QPointer<QWidget> preview = W("超文本浏览框2");
-  bool alive = false, hidden = false, closing = false;
+  bool alive = false, hidden = false, closing = false, boxShown = false;
   std::chrono::steady_clock::duration waited{};
+  const guitest::BoxCloser closer([&boxShown](QMessageBox&) { boxShown = true; });
   startHook = [&] {
     QTimer::singleShot(100, [this] { window->main()->close(); });
     const auto start = std::chrono::steady_clock::now();
@@ -184,6 +183,7 @@ TEST_F(EventsTest, ClosingDuringAWaitKeepsEveryWidgetUntilTheHandlerReturns) {
   EXPECT_TRUE(closing);
   EXPECT_TRUE(hidden);
   EXPECT_TRUE(alive);
+  EXPECT_FALSE(boxShown);
   EXPECT_EQ(tk().Content(Gbk("编辑框8")), "");
   // The widgets go only when the toolkit is torn down, the browsers with them.
   EXPECT_FALSE(login.isNull());

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QInputMethodEvent>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <utility>
 
 namespace kes::guitest {
 
@@ -100,6 +103,27 @@ void ChooseComboItem(QWidget* unit, int index) {
   view->setCurrentIndex(combo->model()->index(index, 0));
   QTest::keyClick(view, Qt::Key_Return);
   ASSERT_TRUE(WaitFor([view] { return !view->isVisible(); }));
+}
+
+BoxCloser::BoxCloser(std::function<void(QMessageBox&)> look) : look_(std::move(look)) {
+  QObject::connect(&timer_, &QTimer::timeout, [this] { CloseTheOpenBox(); });
+  timer_.start(20);
+}
+
+void BoxCloser::CloseTheOpenBox() {
+  QWidget* open = QApplication::activeModalWidget();
+  if (open == nullptr || !open->isVisible()) return;
+  auto* box = qobject_cast<QMessageBox*>(open);
+  if (box != nullptr && look_ && looked_ != open) look_(*box);
+  looked_ = open;  // a box whose click has not closed it yet is not looked at again
+  QAbstractButton* ok = box != nullptr ? box->button(QMessageBox::Ok) : nullptr;
+  if (ok != nullptr) {
+    QTest::mouseClick(ok, Qt::LeftButton);
+  } else if (auto* dialog = qobject_cast<QDialog*>(open)) {
+    dialog->reject();
+  } else {
+    open->close();
+  }
 }
 
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs) {

@@ -1,6 +1,9 @@
 #pragma once
 // Real windows of the Qt toolkit for the window tests, and the user's side of them.
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -48,6 +51,24 @@ void TypeAtEnd(QWidget* box, const QString& keys);
 void ClickListItem(QWidget* list, int row);
 // Chooses item `index` from a combo box's drop-down list.
 void ChooseComboItem(QWidget* combo, int index);
+
+// While it lives, every modal box that comes up is handed to `look` once and then closed with its
+// OK as the user clicks it (a modal box of another kind is just closed). `look` only notes what
+// it sees: the test asserts after the box has closed, so that no failed assertion leaves a box
+// open and the test waiting on it.
+class BoxCloser {
+ public:
+  explicit BoxCloser(std::function<void(QMessageBox&)> look = nullptr);
+  BoxCloser(const BoxCloser&) = delete;
+  BoxCloser& operator=(const BoxCloser&) = delete;
+
+ private:
+  void CloseTheOpenBox();
+
+  std::function<void(QMessageBox&)> look_;
+  QPointer<QWidget> looked_;
+  QTimer timer_;
+};
 
 // Dispatches events until `condition` holds; false when `timeoutMs` passed first.
 bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 20000);

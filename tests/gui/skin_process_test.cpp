@@ -19,11 +19,13 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/skin_data.h"
+#include "tests/gui/artifacts.h"
 
 extern char** environ;
 
@@ -158,7 +160,9 @@ class ProgramProcess {
 };
 
 // WM_DELETE_WINDOW to the window: aimed at it alone, whatever has the keyboard focus (other
-// window tests may run on the same display at the same time), and no key is left pressed.
+// window tests may run on the same display at the same time), and no key is left pressed. The
+// connection stays open until the server has handled the request: a busy X server that sees the
+// hang-up together with the request drops the request.
 void CloseAsAWindowManagerDoes(std::uint32_t window) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
   if (xcb_connection_has_error(c) == 0) {
@@ -176,16 +180,10 @@ void CloseAsAWindowManagerDoes(std::uint32_t window) {
     event.type = atom("WM_PROTOCOLS");
     event.data.data32[0] = atom("WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c);
+    std::free(xcb_request_check(c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                                          reinterpret_cast<const char*>(&event))));
   }
   xcb_disconnect(c);
-}
-
-fs::path ArtefactFolder() {
-  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "artifacts";
-  fs::create_directories(folder);
-  return folder;
 }
 
 class SkinProcessTest : public ::testing::Test {
@@ -262,6 +260,8 @@ TEST_F(SkinProcessTest, SkinTwelveIsHandedOverWholeToTheLibraryBesideTheProgram)
 struct BrokenLibraryCase {
   const char* name;
   void (*place)(const fs::path& library);
+  // The case's name in test listings, instead of its bytes.
+  friend void PrintTo(const BrokenLibraryCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class BrokenLibraryProcessTest : public SkinProcessTest,
@@ -280,16 +280,13 @@ TEST_P(BrokenLibraryProcessTest, EndsInTheFatalReportAndExitCode255WithNoWindowS
                                << process.WaitExit(0ms).value_or(-1000) << "; printed:\n"
                                << process.Printed();
   Output("import -window root '" +
-         (ArtefactFolder() / (std::string("fatal_report_") + GetParam().name + ".png")).string() +
+         (guitest::ArtifactFolder() / (std::string("fatal_report_") + GetParam().name + ".png"))
+             .string() +
          "' 2>/dev/null");
-  // Closed as a window manager closes it, again until the process ends (the box may be mapped
-  // before it takes events).
-  std::optional<int> code;
-  for (int tries = 0; tries < 15 && !code; ++tries) {
-    CloseAsAWindowManagerDoes(static_cast<std::uint32_t>(std::stoul(box->id)));
-    code = process.WaitExit(2s);
-  }
-  ASSERT_TRUE(code.has_value()) << "still running after the report was closed";
+  CloseAsAWindowManagerDoes(static_cast<std::uint32_t>(std::stoul(box->id)));
+  const std::optional<int> code = process.WaitExit(60s);
+  ASSERT_TRUE(code.has_value()) << "still running after the report was closed; printed:\n"
+                                << process.Printed();
   EXPECT_EQ(*code, 255);
   for (const std::string& name : seen) EXPECT_NE(name, kMainTitle);
   // Nothing was written over the entry.

@@ -31,6 +31,7 @@
 #include "platform/settings.h"
 #include "platform/skin.h"
 #include "platform/skin_data.h"
+#include "tests/gui/artifacts.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/loopback_server.h"
 
@@ -42,12 +43,6 @@ namespace fs = std::filesystem;
 ByteSet ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return ByteSet(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-fs::path ArtefactFolder() {
-  const fs::path folder = fs::read_symlink("/proc/self/exe").parent_path() / "artifacts";
-  fs::create_directories(folder);
-  return folder;
 }
 
 // Skin 12 read from its source file, apart from the engine: a colour of its palette and its
@@ -156,7 +151,7 @@ TEST_F(SkinWindowTest, OpensCentredWithTheSkinAppliedAndTheHelpPageLoading) {
   EXPECT_EQ(help->title(), QString::fromUtf8("Kestrova2.0 使用说明"));
 
   guitest::WaitFor([] { return false; }, 300);  // let the page paint
-  const fs::path shot = ArtefactFolder() / "startup_window.png";
+  const fs::path shot = guitest::ArtifactFolder() / "startup_window.png";
   EXPECT_TRUE(main->grab().save(QString::fromStdString(shot.string())));
 }
 
@@ -233,7 +228,7 @@ TEST_F(SkinWindowTest, NoSkinOfTheSetMovesResizesOrRefontsAnything) {
     }
     if (n == 12 || n == 1 || n == 33) {
       window.main()->grab().save(QString::fromStdString(
-          (ArtefactFolder() / ("skin_" + std::to_string(n) + ".png")).string()));
+          (guitest::ArtifactFolder() / ("skin_" + std::to_string(n) + ".png")).string()));
     }
   }
 }

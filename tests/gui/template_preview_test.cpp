@@ -4,12 +4,10 @@
 #include <stdlib.h>
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QUrl>
 #include <QWebEngineView>
 #include <filesystem>
@@ -92,14 +90,7 @@ class TemplatePreviewTest : public ::testing::Test {
   // is up, and its text is kept.
   std::vector<QString> ClickClosingBoxes(const char* utf8Name) {
     std::vector<QString> texts;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&texts] {
-      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        texts.push_back(box->text());
-        box->button(QMessageBox::Ok)->click();
-      }
-    });
-    closer.start(20);
+    const guitest::BoxCloser closer([&texts](QMessageBox& box) { texts.push_back(box.text()); });
     guitest::Click(Unit(utf8Name));
     return texts;
   }

@@ -40,7 +40,12 @@ class QtDriver : public ToolkitDriver {
     if (box == nullptr) return Text();
     const QByteArray bytes = box->property("kestrovaText").toByteArray();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(box));
-    QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) QTest::mouseClick(ok, Qt::LeftButton);
+    // Closed whatever went wrong: the test waits for the box to end.
+    if (box->isVisible()) {
+      ADD_FAILURE() << "the box did not close on its OK";
+      box->done(QMessageBox::Ok);
+    }
     return Text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
   }
   bool checked(UnitName unit) override {

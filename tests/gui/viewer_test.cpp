@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QScreen>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEnginePage>
@@ -12,6 +12,7 @@
 #include <QWebEngineView>
 
 #include "app/main_window.h"
+#include "tests/gui/artifacts.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/loopback_server.h"
 
@@ -126,13 +127,19 @@ TEST_F(ViewerTest, TheLoginFrameShowsTheRightPartOfTheBrowser) {
       "</div></body></html>");
   file.close();
   ASSERT_TRUE(Show("超文本浏览框1", Gbk(dir.filePath(QStringLiteral("login.htm")))));
-  auto colourAt = [frame](QPoint at) {
-    const QPoint global = frame->mapToGlobal(at);
-    return frame->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
-  };
-  EXPECT_TRUE(guitest::WaitFor([&] { return colourAt({192, 140}) == QColor(255, 0, 0); }));
+  // The frame as it draws itself with the browser inside: other tests' windows on the same
+  // display may lie over it on the screen.
+  QImage shown;
+  const bool red = guitest::WaitFor([&] {
+    shown = frame->grab().toImage();
+    return shown.pixelColor(192, 140) == QColor(255, 0, 0);
+  });
+  EXPECT_TRUE(red);
   for (QPoint corner : {QPoint(2, 2), QPoint(381, 2), QPoint(2, 277), QPoint(381, 277)})
-    EXPECT_EQ(colourAt(corner), QColor(255, 0, 0)) << corner.x() << "," << corner.y();
+    EXPECT_EQ(shown.pixelColor(corner), QColor(255, 0, 0)) << corner.x() << "," << corner.y();
+  if (HasFailure()) {
+    shown.save(QString::fromStdString((guitest::ArtifactFolder() / "login_frame.png").string()));
+  }
 }
 
 }  // namespace
