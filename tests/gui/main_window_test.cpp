@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <QWindow>
+#include <algorithm>
 #include <map>
 
 #include "platform/headless/headless_toolkit.h"
@@ -247,6 +249,41 @@ TEST_F(MainWindowTest, SortChoiceOffersFourItemsWithNoneSelected) {
   EXPECT_EQ(window->tk().CurrentSelection(name), 3);
   EXPECT_EQ(window->tk().Content(name), "");
   EXPECT_EQ(combo->count(), 4);
+}
+
+TEST_F(MainWindowTest, TheSortChoiceShowsItsItemsWhole) {
+  auto* combo = window->unitAs<QComboBox>("组合框1");
+  ASSERT_NE(combo, nullptr);
+  int longest = 0;
+  for (int i = 0; i < combo->count(); ++i)
+    longest = std::max(longest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+
+  // The open list is as wide as its longest item; the box keeps its size.
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(guitest::WaitFor([list] { return list->isVisible(); }));
+  EXPECT_GE(list->viewport()->width(), longest);
+  combo->hidePopup();
+  EXPECT_EQ(combo->size(), QSize(120, 20));
+
+  // A chosen item shows from its first character, however long it is.
+  for (int i : {2, 0, 1}) {
+    guitest::ChooseComboItem(combo, i);
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0) << i;
+  }
+}
+
+// Our own labels keep their described sizes, so their texts must fit them.
+TEST_F(MainWindowTest, TheLabelsOnTheWindowFitTheirTexts) {
+  window.reset();
+  SetHostsForTesting(saved);  // the hosts the program is built for
+  window = std::make_unique<guitest::Window>(MainWindowDescription(), std::vector<EventBinding>{});
+  for (const char* name : {"标签3", "标签5", "标签6"}) {
+    auto* label = dynamic_cast<QLabel*>(W(name));
+    ASSERT_NE(label, nullptr) << name;
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+        << name << ": " << label->text().toStdString();
+  }
 }
 
 class LinkCatcher : public QObject {
