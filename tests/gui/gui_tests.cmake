@@ -12,7 +12,7 @@ if(TARGET kes_skin_data)
 endif()
 if(NOT KESTROVA_SANITIZE)
   # The program's allocation hooks, so that running out of memory can be tried.
-  target_sources(kes_gui_helper PRIVATE ${CMAKE_SOURCE_DIR}/platform/qt/memory.cpp)
+  target_sources(kes_gui_helper PRIVATE ${CMAKE_SOURCE_DIR}/program/memory.cpp)
   target_compile_definitions(kes_gui_helper PRIVATE KES_WITH_ALLOCATION_HOOKS)
   target_compile_definitions(kes_gui_tests PRIVATE KES_WITH_ALLOCATION_HOOKS)
 endif()
