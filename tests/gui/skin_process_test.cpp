@@ -23,7 +23,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 
 extern char** environ;
 

@@ -15,7 +15,7 @@
 
 #include "app/window_creation.h"
 #include "platform/settings.h"
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/loopback_server.h"
 
