@@ -4,7 +4,7 @@
 
 #include "app/window_creation.h"
 #include "platform/files.h"
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 #include "text/text.h"
 
 namespace kes {

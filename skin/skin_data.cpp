@@ -1,4 +1,4 @@
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 
 #include <cstddef>
 

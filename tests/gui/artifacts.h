@@ -1,6 +1,6 @@
 #pragma once
 // Where the window tests keep their pictures: artifacts/ beside the test binary
-// (build/tests/artifacts), made when first asked for.
+// (build/tests/gui/artifacts), made when first asked for.
 #include <filesystem>
 
 namespace kes::guitest {

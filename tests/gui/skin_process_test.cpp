@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 #include "tests/gui/artifacts.h"
 
 extern char** environ;

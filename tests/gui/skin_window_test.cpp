@@ -30,7 +30,7 @@
 #include "platform/gbk.h"
 #include "platform/settings.h"
 #include "platform/skin.h"
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 #include "tests/gui/artifacts.h"
 #include "tests/gui/gui_support.h"
 #include "tests/support/loopback_server.h"

@@ -31,7 +31,7 @@ using guitest::Gbk;
 // The sample template that the build lays out beside the program.
 fs::path SampleFolder() {
   return fs::path(__FILE__).parent_path().parent_path().parent_path() /
-         u8"resources/单页生成/模板/高贵大气";
+         u8"program/单页生成/模板/高贵大气";
 }
 
 ByteSet ReadBytes(const fs::path& path) {

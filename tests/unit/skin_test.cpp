@@ -15,7 +15,7 @@
 
 #include "app/window_creation.h"
 #include "platform/settings.h"
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/loopback_server.h"
 
@@ -23,6 +23,17 @@ namespace kes {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The engine this build made. A build without the GUI has none (the engine repaints a Qt
+// application): its embedded library is empty, and the tests that load the engine skip.
+#ifdef KES_SKIN_LIBRARY_FILE
+constexpr bool kHaveEngine = true;
+constexpr const char kEngineFile[] = KES_SKIN_LIBRARY_FILE;
+#else
+constexpr bool kHaveEngine = false;
+constexpr const char kEngineFile[] = "";
+#endif
+constexpr const char* kWithoutEngine = "this build has no skin engine to load (KESTROVA_GUI=OFF)";
 
 ByteSet ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -58,11 +69,12 @@ TEST(SkinSet, ThirtyThreeSkinsEachBeginningWithTheEngineMark) {
 }
 
 TEST(SkinSet, TheEmbeddedLibraryIsTheOneThisBuildMade) {
+  if (!kHaveEngine) GTEST_SKIP() << kWithoutEngine;
   const ByteSet& library = SkinLibraryBytes();
   EXPECT_EQ(library.substr(0, 4),
             "\x7F"
             "ELF");
-  EXPECT_EQ(library, ReadBytes(KES_SKIN_LIBRARY_FILE));
+  EXPECT_EQ(library, ReadBytes(kEngineFile));
 }
 
 class SkinTest : public test::HeadlessWindowTest {
@@ -98,6 +110,7 @@ class SkinTest : public test::HeadlessWindowTest {
 };
 
 TEST_F(SkinTest, TheFirstStartWritesTheLibraryAndTheEngineRunsWithoutAnApplication) {
+  if (!kHaveEngine) GTEST_SKIP() << kWithoutEngine;
   ASSERT_FALSE(fs::exists(library));
   EXPECT_EQ(CreateWindow(), "");
   EXPECT_EQ(ReadBytes(library), SkinLibraryBytes());
@@ -105,6 +118,7 @@ TEST_F(SkinTest, TheFirstStartWritesTheLibraryAndTheEngineRunsWithoutAnApplicati
 }
 
 TEST_F(SkinTest, AnExistingFileIsNeverWrittenAgain) {
+  if (!kHaveEngine) GTEST_SKIP() << kWithoutEngine;
   EnsureSkinLibrary();
   ByteSet changed = SkinLibraryBytes() + "appended by someone";
   WriteFileAt(library, changed);
@@ -121,6 +135,7 @@ TEST_F(SkinTest, AnExistingFileIsNeverWrittenAgain) {
 }
 
 TEST_F(SkinTest, TheEntryStaysBoundOnceTheLibraryIsLoaded) {
+  if (!kHaveEngine) GTEST_SKIP() << kWithoutEngine;
   ApplySkin(12);
   fs::remove(library);
   fs::create_directory(library);
@@ -133,12 +148,14 @@ TEST_F(SkinTest, TheEntryStaysBoundOnceTheLibraryIsLoaded) {
 struct BrokenLibraryCase {
   const char* name;
   void (*place)(const fs::path& library);
+  bool placesTheEngine = false;
 };
 
 class BrokenLibraryTest : public SkinTest,
                           public ::testing::WithParamInterface<BrokenLibraryCase> {};
 
 TEST_P(BrokenLibraryTest, EndsTheStartWithTheFatalReportBeforeTheWindowIsShown) {
+  if (GetParam().placesTheEngine && !kHaveEngine) GTEST_SKIP() << kWithoutEngine;
   GetParam().place(library);
   const auto sizeBefore = fs::is_directory(library) ? 0 : fs::file_size(library);
   for (int start = 1; start <= 2; ++start) {
@@ -161,8 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenLibraryCase{"AFolderWithTheLibraryInside",
                                         [](const fs::path& p) {
                                           fs::create_directory(p);
-                                          fs::copy_file(KES_SKIN_LIBRARY_FILE, p / "SkinH_EL.dll");
-                                        }},
+                                          fs::copy_file(kEngineFile, p / "SkinH_EL.dll");
+                                        },
+                                        true},
                       BrokenLibraryCase{"AFileThatIsNoLibrary",
                                         [](const fs::path& p) {
                                           std::ofstream(p, std::ios::binary)

@@ -265,7 +265,7 @@ TEST_F(TemplateFileTest, NewTemplateButtonEmptiesTheFourBoxesAndNothingElse) {
 
 TEST_F(TemplateFileTest, SampleTemplateOfTheBuildUsesEveryMarker) {
   const fs::path sample = fs::path(__FILE__).parent_path().parent_path().parent_path() /
-                          u8"resources/单页生成/模板/高贵大气";
+                          u8"program/单页生成/模板/高贵大气";
   const ByteSet file = ReadFileAt(sample / u8"模板文件.htm");
   const ByteSet preview = ReadFileAt(sample / u8"效果预览.htm");
   ASSERT_FALSE(file.empty());

@@ -17,7 +17,7 @@
 #include "core/units.h"
 #include "platform/settings.h"
 #include "platform/skin.h"
-#include "platform/skin_data.h"
+#include "skin/skin_data.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/loopback_server.h"
 

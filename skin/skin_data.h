@@ -8,7 +8,8 @@ namespace kes {
 
 inline constexpr int kSkinCount = 33;
 
-// The bytes of the skin engine library "SkinH_EL.dll" as this build made it.
+// The bytes of the skin engine library "SkinH_EL.dll" as this build made it; empty in a build
+// without the GUI, which has no engine.
 const ByteSet& SkinLibraryBytes();
 // A copy of skin n (1 to kSkinCount); the empty byte set for any other number.
 ByteSet SkinData(int n);
