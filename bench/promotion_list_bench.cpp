@@ -41,7 +41,7 @@ void CollectPromotionList(benchmark::State& state) {
   kes::headless::HeadlessToolkit& tk = Toolkit();
   const int shape = static_cast<int>(state.range(0));
   const std::string& page = CachedPage(shape, static_cast<std::size_t>(state.range(1)) << 20);
-  const bool listable = shape != kRowsPastLimit;
+  const bool listable = shape != kTitlesToTheEnd;
   for (auto _ : state) {
     if (kes::CollectPromotionList(page) != listable) Fail("unexpected outcome");
     // Off the clock: otherwise the next call would pay for emptying the list of these rows.
@@ -67,7 +67,7 @@ void CollectPromotionList(benchmark::State& state) {
 
 // The 1 MiB and the 10 MiB page of a shape side by side.
 BENCHMARK(CollectPromotionList)
-    ->ArgsProduct({{kOrdinary, kNoBlockStart, kSharedBlock, kTitlesToTheEnd, kRowsPastLimit,
+    ->ArgsProduct({{kOrdinary, kNoBlockStart, kSharedBlock, kBlocksToTheEnd, kTitlesToTheEnd,
                     kBackToBack},
                    {1, 10}})
     ->ArgNames({"shape", "MiB"})

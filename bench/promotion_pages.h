@@ -13,8 +13,9 @@ enum Shape : int {
   kOrdinary,        // entry after entry, each with its own block
   kNoBlockStart,    // no "onerror" anywhere: every block search finds nothing
   kSharedBlock,     // every entry takes the one block that fills the second half of the page
-  kTitlesToTheEnd,  // no "</a>" and one "J_WangWang" at the very end: every block runs to it
-  kRowsPastLimit,   // as before with a "</a>" at the end: every title runs to it
+  kBlocksToTheEnd,  // no "</a>" and one "J_WangWang" at the very end: every block runs to it
+  kTitlesToTheEnd,  // as before with a "</a>" at the end: every title runs to it, so the rows
+                    // pass the limit and the page is refused at every size
   kBackToBack,      // nothing but entry markers: the most rows a page can make
 };
 
@@ -26,10 +27,10 @@ inline const char* ShapeName(int shape) {
       return "no_onerror";
     case kSharedBlock:
       return "shared_block";
+    case kBlocksToTheEnd:
+      return "blocks_to_the_end";
     case kTitlesToTheEnd:
       return "titles_to_the_end";
-    case kRowsPastLimit:
-      return "rows_past_limit";
     default:
       return "back_to_back";
   }
@@ -73,7 +74,7 @@ inline std::string Page(int shape, std::size_t size) {
             Chinese(12, 1) + "</a>" + kShopkeeper + Chinese(3, 1) + "<span>";
     for (int n = 0; page.size() + 200 < size; ++n) page += "<p>" + Chinese(40, n) + "</p>\r\n";
   }
-  if (shape == kRowsPastLimit) page += "</a>";
+  if (shape == kTitlesToTheEnd) page += "</a>";
   if (shape != kOrdinary && shape != kNoBlockStart) page += "<span class=\"J_WangWang\"></span>";
   page += "</ul></body></html>\r\n";
   return page;

@@ -115,7 +115,7 @@ bool ReadEntries(std::string_view page, std::vector<EntryRun>& runs) {
   for (std::int64_t p = LocateText(page, entryMarker, 1 + markerLength); p != -1;
        p = LocateText(page, entryMarker, p + markerLength)) {
     const EntryFields fields = reader.Read(static_cast<std::size_t>(p - 1));
-    bytes += fields.id.size() + fields.rawTitle.size() + fields.nickname.size();
+    bytes += kPromotionRowCost + fields.id.size() + fields.rawTitle.size() + fields.nickname.size();
     if (bytes > kPromotionRowsLimit) return false;
     if (runs.empty() || !SameFields(runs.back().fields, fields)) runs.push_back({fields, 0});
     ++runs.back().count;

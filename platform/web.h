@@ -12,8 +12,8 @@ namespace kes {
 // cannot stand in a request line are percent-encoded. Redirects are followed; the status is not
 // looked at. An address that begins with "/" is read as a local file whatever the method.
 // Gives the whole body, or nothing when anything fails (a transfer broken off midway included).
-// A network transfer is bounded (settings.h): connecting 15 s, slower than 1 byte/s 60 s, the
-// whole transfer with its redirects 120 s, the body 64 MiB; passing a bound is a failure.
+// A network transfer is bounded by the time-outs and the body bound of settings.h (connecting,
+// stalling, the whole transfer with its redirects, the body); passing a bound is a failure.
 // A local file is read whole, with no bound.
 std::optional<ByteSet> WebSend(const Text& method, const Text& address, const Text& body);
 

@@ -238,7 +238,7 @@ void QtToolkit::StartToolkit() {
     if (!HasDisplay()) {
       std::fputs("kestrova: no graphical display to open the window on (DISPLAY is not set)\n",
                  stderr);
-      ShowFatalErrorAndExit(RuntimeErrorReport(0, StartWindowFailedText()));
+      ReportRuntimeError(0, StartWindowFailedText());
     }
     PrepareProcess();
     d_->app = std::make_unique<QApplication>(d_->argc, d_->argv);
@@ -518,23 +518,21 @@ void QtToolkit::SleepMs(int ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Reached through the runtime's report only, which has already claimed the one report of the
+// process: a fatal error while this box is open ends the process there.
 void QtToolkit::ShowFatalErrorAndExit(const Text& report) {
-  static bool reporting = false;
-  if (!reporting) {
-    reporting = true;
-    std::fflush(nullptr);
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-      QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), BoxText(report),
-                      QMessageBox::Ok, nullptr);
-      box.setTextFormat(Qt::PlainText);
-      box.setProperty(kBoxTextProperty, Bytes(report));
-      box.exec();
-    } else {
-      std::fputs(GbkToUtf8(report).c_str(), stderr);
-      std::fputc('\n', stderr);
-    }
-    std::fflush(nullptr);
+  std::fflush(nullptr);
+  if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("错误"), BoxText(report),
+                    QMessageBox::Ok, nullptr);
+    box.setTextFormat(Qt::PlainText);
+    box.setProperty(kBoxTextProperty, Bytes(report));
+    box.exec();
+  } else {
+    std::fputs(GbkToUtf8(report).c_str(), stderr);
+    std::fputc('\n', stderr);
   }
+  std::fflush(nullptr);
   // Ends here, without the exit routine and without destructors.
   _exit(-1);
 }

@@ -260,7 +260,7 @@ TEST_F(SkinProcessTest, SkinTwelveIsHandedOverWholeToTheLibraryBesideTheProgram)
 struct BrokenLibraryCase {
   const char* name;
   void (*place)(const fs::path& library);
-  // The case's name in test listings, instead of its bytes.
+  // The case's name where a failure prints it, instead of its bytes.
   friend void PrintTo(const BrokenLibraryCase& c, std::ostream* out) { *out << c.name; }
 };
 

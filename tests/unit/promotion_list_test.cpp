@@ -184,10 +184,10 @@ std::string SharedTitlePage(int entries, std::size_t titleBytes) {
 }
 
 TEST_F(PromotionListTest, RowsUpToTheLimitAreListedAndAPageBeyondItCountsAsFailed) {
-  // 1,024 rows of 64 KiB each make the limit exactly.
+  // 1,024 rows of 64 KiB each, their texts and their cost, make the limit exactly.
   constexpr int kEntries = 1024;
-  constexpr std::size_t kTitle = kPromotionRowsLimit / kEntries;
-  static_assert(kTitle * kEntries == kPromotionRowsLimit);
+  constexpr std::size_t kTitle = kPromotionRowsLimit / kEntries - kPromotionRowCost;
+  static_assert((kTitle + kPromotionRowCost) * kEntries == kPromotionRowsLimit);
 
   EXPECT_TRUE(CollectPromotionList(SharedTitlePage(kEntries, kTitle)));
   ASSERT_EQ(Tk().ListViewRowCount(units::超级列表框1), kEntries);
@@ -203,6 +203,15 @@ TEST_F(PromotionListTest, RowsUpToTheLimitAreListedAndAPageBeyondItCountsAsFaile
   std::string page = SharedTitlePage(kEntries, kTitle);
   page.insert(page.find("onerror") + 7, "id=1\"");
   EXPECT_FALSE(CollectPromotionList(page));
+
+  // Rows cost even when empty: a page of bare markers makes a row every 9 bytes.
+  constexpr std::size_t kEmptyRows = kPromotionRowsLimit / kPromotionRowCost;
+  std::string markers = "<html><ul>";
+  for (std::size_t i = 0; i < kEmptyRows; ++i) markers += "list-info";
+  EXPECT_TRUE(CollectPromotionList(markers));
+  EXPECT_EQ(Tk().ListViewRowCount(units::超级列表框1), static_cast<int>(kEmptyRows));
+  EXPECT_FALSE(CollectPromotionList(markers + "list-info"));
+  EXPECT_TRUE(Rows().empty());
 }
 
 using test::KeywordRunTest;
