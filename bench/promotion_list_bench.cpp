@@ -41,7 +41,11 @@ void CollectPromotionList(benchmark::State& state) {
   kes::headless::HeadlessToolkit& tk = Toolkit();
   const int shape = static_cast<int>(state.range(0));
   const std::string& page = CachedPage(shape, static_cast<std::size_t>(state.range(1)) << 20);
-  const bool listable = shape != kTitlesToTheEnd;
+  // Titles that run to the end always pass the rows bound; bare markers pass it from about
+  // 1.1 MiB on (a row every 9 bytes, each at its fixed cost).
+  const bool listable = shape != kTitlesToTheEnd &&
+                        !(shape == kBackToBack &&
+                          page.size() / 9 * kes::kPromotionRowCost > kes::kPromotionRowsLimit);
   for (auto _ : state) {
     if (kes::CollectPromotionList(page) != listable) Fail("unexpected outcome");
     // Off the clock: otherwise the next call would pay for emptying the list of these rows.
