@@ -270,7 +270,7 @@ TEST(ProgramProcess, TheProgramOpensItsWindowCentredAndEndsWith0WhenItIsClosed) 
   ASSERT_TRUE(display.ok());
 
   // A program folder of its own, so that what the program writes beside itself stays there.
-  const fs::path source = fs::path(KES_PROGRAM).parent_path();
+  const fs::path source = fs::path(KES_PROGRAM_FILE).parent_path();
   const fs::path folder = fs::temp_directory_path() / ("kes_program_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
