@@ -152,9 +152,12 @@ int main(int argc, char** argv) {
 
   kes::test::LoopbackServer makerSite;
   const std::string notice = kes::test::NoticePageFor("127.0.0.1:" + std::to_string(firstPort + 3));
-  makerSite.server().Get("/shuoming.html", [&](const httplib::Request&, httplib::Response& res) {
+  auto noticePage = [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(notice, "text/html");
-  });
+  };
+  makerSite.server().Get("/shuoming.html", noticePage);
+  // The site's root, which the window's links open: the same page, as the built site has it.
+  makerSite.server().Get("/", noticePage);
 
   // Started in the order of their ports.
   memberCentre.Start();
