@@ -59,8 +59,6 @@ class UnclosedInfoBox : public std::runtime_error {
   Text text;
 };
 
-using kes::BuiltUnit;  // as the description placed it
-
 struct InfoBoxRecord {
   std::int64_t time = 0;  // the moment it opened
   Text text;
@@ -175,6 +173,7 @@ class HeadlessToolkit : public Toolkit {
   const std::vector<Text>& OpenedLinks() const { return openedLinks_; }
   // The stored content even after the window is closed (Content reads empty then).
   Text StoredContent(UnitName unit) const;
+  // The units as the description placed them.
   std::vector<BuiltUnit> BuiltUnits() const;
   // Event bindings raised so far, in order: the unit name (empty for the window) and event.
   const std::vector<std::pair<Text, UnitEvent>>& RaisedEvents() const { return raised_; }

@@ -12,8 +12,6 @@ class QWebEngineProfile;
 
 namespace kes::qt {
 
-using kes::BuiltUnit;  // as it stands on screen, read back from the widgets
-
 class QtToolkit final : public Toolkit {
  public:
   // argc and argv go to the application object and must outlive the toolkit.
@@ -67,6 +65,7 @@ class QtToolkit final : public Toolkit {
   QWidget* MainWindowWidget() const;
   QWidget* UnitWidget(UnitName unit) const;  // nullptr for an unknown name
   QWebEngineProfile* Profile() const;
+  // The units as they stand on screen, read back from the widgets.
   std::vector<BuiltUnit> BuiltUnits() const;
   int HandlerDepth() const;
 

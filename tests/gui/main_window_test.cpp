@@ -87,12 +87,12 @@ TEST_F(MainWindowTest, OpensCentredWithItsTitleAfterTheCreationHandler) {
 
 TEST_F(MainWindowTest, BuildsThe55UnitsAsDescribed) {
   const WindowSpec& spec = MainWindowDescription();
-  const std::vector<qt::BuiltUnit> built = window->tk().BuiltUnits();
+  const std::vector<BuiltUnit> built = window->tk().BuiltUnits();
   ASSERT_EQ(spec.units.size(), 55u);
   ASSERT_EQ(built.size(), spec.units.size());
   for (std::size_t i = 0; i < built.size(); ++i) {
     const UnitSpec& s = spec.units[i];
-    const qt::BuiltUnit& b = built[i];
+    const BuiltUnit& b = built[i];
     const std::string name = guitest::FromGbk(s.name).toStdString();
     EXPECT_EQ(Hex(b.name), Hex(s.name));
     EXPECT_EQ(b.kind, s.kind) << name;
@@ -110,13 +110,13 @@ TEST_F(MainWindowTest, BothToolkitsBuildTheSameUnits) {
   headless::HeadlessToolkit memory;
   memory.StartToolkit();
   memory.LoadStartWindow(MainWindowDescription(), {});
-  const std::vector<headless::BuiltUnit> inMemory = memory.BuiltUnits();
-  const std::vector<qt::BuiltUnit> onScreen = window->tk().BuiltUnits();
+  const std::vector<BuiltUnit> inMemory = memory.BuiltUnits();
+  const std::vector<BuiltUnit> onScreen = window->tk().BuiltUnits();
   ASSERT_EQ(inMemory.size(), 55u);
   ASSERT_EQ(onScreen.size(), 55u);
   for (std::size_t i = 0; i < onScreen.size(); ++i) {
-    const qt::BuiltUnit& q = onScreen[i];
-    const headless::BuiltUnit& h = inMemory[i];
+    const BuiltUnit& q = onScreen[i];
+    const BuiltUnit& h = inMemory[i];
     const std::string name = guitest::FromGbk(q.name).toStdString();
     EXPECT_EQ(Hex(h.name), Hex(q.name));
     EXPECT_EQ(h.kind, q.kind) << name;

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/gui/gui_support.h"
+#include "tools/close_window/close_window.h"
 
 extern char** environ;
 
@@ -248,17 +249,7 @@ class Display {
   }
 
   // What a window manager sends when the user clicks the close button.
-  void AskToClose(xcb_window_t w) {
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = w;
-    event.type = Atom("WM_PROTOCOLS");
-    event.data.data32[0] = Atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(c_, 0, w, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-    xcb_flush(c_);
-  }
+  void AskToClose(xcb_window_t w) { AskWindowToClose(c_, w); }
 
  private:
   xcb_connection_t* c_;
@@ -279,7 +270,7 @@ TEST(ProgramProcess, TheProgramOpensItsWindowCentredAndEndsWith0WhenItIsClosed) 
   ASSERT_TRUE(display.ok());
 
   // A program folder of its own, so that what the program writes beside itself stays there.
-  const fs::path source = fs::path(KES_PROGRAM).parent_path();
+  const fs::path source = fs::path(KES_PROGRAM_FILE).parent_path();
   const fs::path folder = fs::temp_directory_path() / ("kes_program_" + std::to_string(getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);

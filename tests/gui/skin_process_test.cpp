@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -26,6 +25,7 @@
 
 #include "skin/skin_data.h"
 #include "tests/gui/artifacts.h"
+#include "tools/close_window/close_window.h"
 
 extern char** environ;
 
@@ -159,30 +159,10 @@ class ProgramProcess {
   std::string log_;
 };
 
-// WM_DELETE_WINDOW to the window: aimed at it alone, whatever has the keyboard focus (other
-// window tests may run on the same display at the same time), and no key is left pressed. The
-// connection stays open until the server has handled the request: a busy X server that sees the
-// hang-up together with the request drops the request.
+// Closes the window as a window manager would, on a connection of its own.
 void CloseAsAWindowManagerDoes(std::uint32_t window) {
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
-  if (xcb_connection_has_error(c) == 0) {
-    auto atom = [c](const char* name) {
-      xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-          c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-      const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-      std::free(reply);
-      return found;
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    std::free(xcb_request_check(c, xcb_send_event_checked(c, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                                                          reinterpret_cast<const char*>(&event))));
-  }
+  if (xcb_connection_has_error(c) == 0) AskWindowToClose(c, window);
   xcb_disconnect(c);
 }
 

@@ -175,14 +175,12 @@ TEST_F(TemplatePreviewTest, LoadAndSaveGiveTheFileBackOnRealBoxes) {
   }
 }
 
-#ifdef KES_PROGRAM
 TEST(TemplateStoreLayoutTest, BuildPutsTheSampleTemplateBesideTheProgram) {
-  const fs::path beside = fs::path(KES_PROGRAM).parent_path() / u8"单页生成/模板/高贵大气";
+  const fs::path beside = fs::path(KES_PROGRAM_FILE).parent_path() / u8"单页生成/模板/高贵大气";
   for (const char8_t* file : {u8"模板文件.htm", u8"效果预览.htm"}) {
     EXPECT_EQ(ReadBytes(beside / file), ReadBytes(SampleFolder() / file));
   }
 }
-#endif
 
 }  // namespace
 }  // namespace kes

@@ -83,14 +83,16 @@ std::vector<PromotionEntry> FakePromotionSearch::DefaultEntries(const std::strin
   return entries;
 }
 
+std::string FakePromotionSearch::LoginPage() {
+  return "<html><head><title>" + Gbk("阿里妈妈") + "</title></head><body>" + Gbk("请先登录") +
+         "</body></html>";
+}
+
 std::string FakePromotionSearch::Serve(const httplib::Request& req) {
   RecordedRequest r;
   r.target = req.target;
   r.headers = req.headers;
-  if (!CarriesCookie(r, cookie_)) {
-    return "<html><head><title>" + Gbk("阿里妈妈") + "</title></head><body>" + Gbk("请先登录") +
-           "</body></html>";
-  }
+  if (!CarriesCookie(r, cookie_)) return LoginPage();
   const std::string keyword = Keyword(r);
   std::function<void(const std::string&)> hook;
   {

@@ -54,6 +54,8 @@ class FakePromotionSearch {
   static std::string Keyword(const RecordedRequest& request);
   static std::string SortKey(const RecordedRequest& request);
   static bool CarriesCookie(const RecordedRequest& request, const std::string& cookie);
+  // The page a search without the session gets (GBK).
+  static std::string LoginPage();
 
  private:
   std::string Serve(const httplib::Request& req);

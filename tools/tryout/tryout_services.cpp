@@ -118,17 +118,16 @@ int main(int argc, char** argv) {
   const std::string session = memberCentre.SessionCookie();
 
   kes::test::LoopbackServer promotionSearch;
-  promotionSearch.server().Post(kes::test::kPromotionSearchPath, [&](const httplib::Request& req,
-                                                                     httplib::Response& res) {
-    kes::test::RecordedRequest request;
-    request.target = req.target;
-    request.headers = req.headers;
-    const std::string page = FakePromotionSearch::CarriesCookie(request, session)
-                                 ? PromotionAnswer(request)
-                                 : "<html><head><title>" + Gbk("阿里妈妈") +
-                                       "</title></head><body>" + Gbk("请先登录") + "</body></html>";
-    res.set_content(page, "text/html; charset=gbk");
-  });
+  promotionSearch.server().Post(
+      kes::test::kPromotionSearchPath, [&](const httplib::Request& req, httplib::Response& res) {
+        kes::test::RecordedRequest request;
+        request.target = req.target;
+        request.headers = req.headers;
+        const std::string page = FakePromotionSearch::CarriesCookie(request, session)
+                                     ? PromotionAnswer(request)
+                                     : FakePromotionSearch::LoginPage();
+        res.set_content(page, "text/html; charset=gbk");
+      });
 
   kes::test::LoopbackServer marketplace;
   const std::string marketHost = "127.0.0.1:" + std::to_string(firstPort + 2);
@@ -153,9 +152,12 @@ int main(int argc, char** argv) {
 
   kes::test::LoopbackServer makerSite;
   const std::string notice = kes::test::NoticePageFor("127.0.0.1:" + std::to_string(firstPort + 3));
-  makerSite.server().Get("/shuoming.html", [&](const httplib::Request&, httplib::Response& res) {
+  auto noticePage = [&](const httplib::Request&, httplib::Response& res) {
     res.set_content(notice, "text/html");
-  });
+  };
+  makerSite.server().Get("/shuoming.html", noticePage);
+  // The site's root, which the window's links open: the same page, as the built site has it.
+  makerSite.server().Get("/", noticePage);
 
   // Started in the order of their ports.
   memberCentre.Start();
