@@ -12,6 +12,7 @@
 #include "core/units.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/promotion_page.h"
+#include "tests/unit/listed_rows.h"
 #include "tests/unit/text_test_bytes.h"
 #include "text/text.h"
 
@@ -20,14 +21,7 @@ namespace {
 
 using testing_bytes::Hex;
 
-struct Row {
-  std::string id, title, nick;
-  bool operator==(const Row&) const = default;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << "{" << Hex(r.id) << " | " << Hex(r.title) << " | " << Hex(r.nick) << "}";
-}
+using test::Row;
 
 // The rows as the parse reads when every entry searches the page afresh.
 std::vector<Row> ReferenceRows(const std::string& page) {
@@ -129,16 +123,7 @@ class PageMaker {
 
 class PromotionListDifferentialTest : public test::HeadlessWindowTest {
  protected:
-  std::vector<Row> Rows() {
-    std::vector<Row> rows;
-    const int count = Tk().ListViewRowCount(units::超级列表框1);
-    for (int r = 0; r < count; ++r) {
-      rows.push_back({Tk().ListViewGetCell(units::超级列表框1, r, 0),
-                      Tk().ListViewGetCell(units::超级列表框1, r, 1),
-                      Tk().ListViewGetCell(units::超级列表框1, r, 2)});
-    }
-    return rows;
-  }
+  std::vector<Row> Rows() { return test::ListedRows(); }
 
   void ExpectSameRows(const std::string& page) {
     const std::vector<Row> expected = ReferenceRows(page);

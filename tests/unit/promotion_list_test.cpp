@@ -10,6 +10,7 @@
 #include "tests/support/headless_fixture.h"
 #include "tests/support/promotion_page.h"
 #include "tests/unit/keyword_run_fixture.h"
+#include "tests/unit/listed_rows.h"
 #include "tests/unit/text_test_bytes.h"
 #include "text/text.h"
 
@@ -18,27 +19,11 @@ namespace {
 
 using testing_bytes::Hex;
 
-struct Row {
-  std::string id, title, nick;
-  bool operator==(const Row&) const = default;
-};
-
-void PrintTo(const Row& r, std::ostream* os) {
-  *os << "{" << Hex(r.id) << " | " << Hex(r.title) << " | " << Hex(r.nick) << "}";
-}
+using test::Row;
 
 class PromotionListTest : public test::HeadlessWindowTest {
  protected:
-  std::vector<Row> Rows() {
-    std::vector<Row> rows;
-    const int count = Tk().ListViewRowCount(units::超级列表框1);
-    for (int r = 0; r < count; ++r) {
-      rows.push_back({Tk().ListViewGetCell(units::超级列表框1, r, 0),
-                      Tk().ListViewGetCell(units::超级列表框1, r, 1),
-                      Tk().ListViewGetCell(units::超级列表框1, r, 2)});
-    }
-    return rows;
-  }
+  std::vector<Row> Rows() { return test::ListedRows(); }
 };
 
 // What follows an entry marker up to the end of its block, as the service lays it out.
